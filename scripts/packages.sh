@@ -1,0 +1,4 @@
+# The Debian packages each command needs; sourced by the scripts beside it.
+# shellcheck disable=SC2034
+BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libsdl2-image-dev)
+TEST_PACKAGES=("${BUILD_PACKAGES[@]}" libgtest-dev xvfb xauth)
