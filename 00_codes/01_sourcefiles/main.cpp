@@ -1,0 +1,6 @@
+// Entry point of the game.
+#include "frameloop.h"
+
+int main() {
+  return runGame();
+}
