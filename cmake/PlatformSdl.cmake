@@ -2,8 +2,18 @@
 find_package(SDL2 REQUIRED)
 find_package(SDL2_image REQUIRED)
 
+set(QUILLMOOR_PLATFORM_DIR ${QUILLMOOR_SOURCE_DIR}/platform)
 add_library(quillmoor_platform_sdl STATIC
-  ${QUILLMOOR_SOURCE_DIR}/platform/platform_sdl.cpp
+  ${QUILLMOOR_PLATFORM_DIR}/platform_sdl.cpp
+  ${QUILLMOOR_PLATFORM_DIR}/frame_pacer.cpp
+  ${QUILLMOOR_PLATFORM_DIR}/png_header.cpp
+  ${QUILLMOOR_PLATFORM_DIR}/sdl_keyboard.cpp
+  ${QUILLMOOR_PLATFORM_DIR}/sdl_keymap.cpp
 )
+if(WIN32)
+  target_sources(quillmoor_platform_sdl PRIVATE ${QUILLMOOR_PLATFORM_DIR}/single_instance_windows.cpp)
+else()
+  target_sources(quillmoor_platform_sdl PRIVATE ${QUILLMOOR_PLATFORM_DIR}/single_instance_posix.cpp)
+endif()
 target_include_directories(quillmoor_platform_sdl PUBLIC ${QUILLMOOR_SOURCE_DIR})
 target_link_libraries(quillmoor_platform_sdl PUBLIC SDL2::SDL2 SDL2_image::SDL2_image)

@@ -1,0 +1,43 @@
+// Deadline pacing: sleep most of the way, spin the last half millisecond.
+#include "platform/frame_pacer.h"
+
+#include <utility>
+
+namespace platform {
+
+FramePacer::FramePacer(Clock clock, int framesPerSecond)
+    : clock_(std::move(clock)),
+      framesPerSecond_(framesPerSecond > 0 ? framesPerSecond : 60),
+      spinMargin_(clock_.ticksPerSecond / 2000) {
+  restart();
+}
+
+void FramePacer::restart() {
+  origin_ = clock_.now();
+  frameNumber_ = 0;
+}
+
+FramePacer::Ticks FramePacer::deadlineOf(std::uint64_t frameNumber) const {
+  return origin_ + frameNumber * clock_.ticksPerSecond / static_cast<Ticks>(framesPerSecond_);
+}
+
+void FramePacer::waitForNextFrame() {
+  ++frameNumber_;
+  const Ticks deadline = deadlineOf(frameNumber_);
+  Ticks now = clock_.now();
+  if (now >= deadline) {
+    if (now >= deadlineOf(frameNumber_ + 1)) {
+      restart();
+    }
+    return;
+  }
+  if (deadline - now > spinMargin_) {
+    clock_.sleepFor(deadline - now - spinMargin_);
+    now = clock_.now();
+  }
+  while (now < deadline) {
+    now = clock_.now();
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+// Key presses and releases turned into the game's per-code "down" state.
+#include "platform/sdl_keyboard.h"
+
+#include "platform/sdl_keymap.h"
+
+namespace platform {
+
+void SdlKeyboard::press(SDL_Scancode scancode) {
+  const int code = gameKeyCodeFor(scancode);
+  if (code == 0 || held_[scancode]) {
+    return;
+  }
+  held_[scancode] = true;
+  ++heldPerCode_[code];
+}
+
+void SdlKeyboard::release(SDL_Scancode scancode) {
+  const int code = gameKeyCodeFor(scancode);
+  if (code == 0 || !held_[scancode]) {
+    return;
+  }
+  held_[scancode] = false;
+  --heldPerCode_[code];
+}
+
+void SdlKeyboard::releaseAll() {
+  held_.fill(false);
+  heldPerCode_.fill(0);
+}
+
+bool SdlKeyboard::isDown(int gameKeyCode) const {
+  return gameKeyCode >= 0 && gameKeyCode < kKeyCodeCount && heldPerCode_[gameKeyCode] > 0;
+}
+
+void SdlKeyboard::fill(KeySnapshot& snapshot) const {
+  for (int code = 0; code < kKeyCodeCount; ++code) {
+    snapshot[code] = heldPerCode_[code] > 0 ? 1 : 0;
+  }
+}
+
+}  // namespace platform

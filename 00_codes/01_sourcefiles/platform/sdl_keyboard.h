@@ -1,0 +1,31 @@
+// The keyboard as the game sees it: which game key codes are down, kept from key events.
+#pragma once
+
+#include <SDL_scancode.h>
+
+#include <array>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+// SDL's own keyboard state misses a key pressed and released between two polls and cannot
+// be fed by pushed events, so the layer keeps its own. It is kept per physical key, because
+// two keys share one game code (both Enter keys are Return): letting go of one of them must
+// not release a code the other still holds.
+class SdlKeyboard {
+ public:
+  void press(SDL_Scancode scancode);
+  void release(SDL_Scancode scancode);
+  // What the game sees when the window loses focus: every key up.
+  void releaseAll();
+
+  bool isDown(int gameKeyCode) const;
+  void fill(KeySnapshot& snapshot) const;
+
+ private:
+  std::array<bool, SDL_NUM_SCANCODES> held_{};
+  std::array<int, kKeyCodeCount> heldPerCode_{};
+};
+
+}  // namespace platform

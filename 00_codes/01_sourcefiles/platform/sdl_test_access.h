@@ -1,0 +1,15 @@
+// For the platform tests only (the game never includes this): the SDL objects behind the
+// layer, so that a test can read back the back buffer and look at the window.
+#pragma once
+
+struct SDL_Renderer;
+struct SDL_Window;
+
+namespace platform::testaccess {
+
+SDL_Window* window();      // null while the layer is stopped
+SDL_Renderer* renderer();  // null while the layer is stopped
+// True once the layer holds the frame rate itself instead of trusting presentation to wait.
+bool isPacingItself();
+
+}  // namespace platform::testaccess

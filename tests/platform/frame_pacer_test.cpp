@@ -1,0 +1,116 @@
+// Deadline pacing on a scripted clock: never early, never fast, short spins, fresh start
+// after a stall.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/frame_pacer.h"
+
+namespace platform {
+namespace {
+
+using Ticks = FramePacer::Ticks;
+
+// A clock in microseconds. Each reading moves it on by one tick (as time passes while
+// spinning); a sleep lasts what was asked plus a fixed oversleep, as real sleeps do.
+struct ScriptedClock {
+  Ticks now = 1'000'000;
+  Ticks oversleep = 100;
+  std::vector<Ticks> sleeps;
+  int readingsSinceSleep = 0;
+
+  FramePacer::Clock clock() {
+    return {[this] {
+              ++readingsSinceSleep;
+              return now++;
+            },
+            [this](Ticks ticks) {
+              sleeps.push_back(ticks);
+              readingsSinceSleep = 0;
+              now += ticks + oversleep;
+            },
+            1'000'000};
+  }
+};
+
+constexpr Ticks kPeriodAt60 = 16'666;  // microseconds, rounded down
+
+TEST(FramePacer, AnEarlyFrameReturnsAtItsDeadlineAfterSleepingMostOfTheWay) {
+  ScriptedClock scripted;
+  FramePacer pacer(scripted.clock(), 60);
+  const Ticks origin = scripted.now - 1;  // the reading the constructor took
+  scripted.now += 5'000;                  // the frame's work
+  pacer.waitForNextFrame();
+  const Ticks deadline = origin + kPeriodAt60;
+  EXPECT_GE(scripted.now, deadline);
+  EXPECT_LE(scripted.now, deadline + 2)
+      << "returned late: expected " << deadline << ", got " << scripted.now;
+  ASSERT_EQ(scripted.sleeps.size(), 1u);
+  EXPECT_LE(scripted.sleeps[0], deadline - (origin + 5'000) - 500 + 2)
+      << "should leave half a millisecond to spin";
+  EXPECT_GE(scripted.sleeps[0], deadline - (origin + 5'000) - 500 - 2);
+  EXPECT_LE(scripted.readingsSinceSleep, 500) << "spun longer than the margin";
+}
+
+TEST(FramePacer, RunsAtTheRateAskedWithoutDrift) {
+  struct Case {
+    int framesPerSecond;
+    int expectedRate;
+  };
+  for (const Case c : {Case{60, 60}, Case{144, 144}, Case{0, 60}, Case{-5, 60}}) {
+    ScriptedClock scripted;
+    FramePacer pacer(scripted.clock(), c.framesPerSecond);
+    const Ticks start = scripted.now;
+    const int frames = c.expectedRate * 10;
+    for (int frame = 0; frame < frames; ++frame) {
+      pacer.waitForNextFrame();
+    }
+    const Ticks elapsed = scripted.now - start;
+    EXPECT_GE(elapsed, 10'000'000u - 1) << c.framesPerSecond << " fps asked: ran fast";
+    EXPECT_LE(elapsed, 10'000'000u + 200) << c.framesPerSecond << " fps asked: drifted late";
+  }
+}
+
+TEST(FramePacer, ALateFrameIsNotWaitedForAndTheNextKeepsTheSchedule) {
+  ScriptedClock scripted;
+  FramePacer pacer(scripted.clock(), 60);
+  const Ticks origin = scripted.now - 1;
+  scripted.now = origin + kPeriodAt60 + 3'000;  // first frame overran by 3 ms
+  const Ticks before = scripted.now;
+  pacer.waitForNextFrame();
+  EXPECT_TRUE(scripted.sleeps.empty());
+  EXPECT_LE(scripted.now, before + 2) << "a late frame must not wait";
+  pacer.waitForNextFrame();
+  const Ticks secondDeadline = origin + 2 * 1'000'000 / 60;
+  EXPECT_GE(scripted.now, secondDeadline);
+  EXPECT_LE(scripted.now, secondDeadline + 2);
+}
+
+TEST(FramePacer, AfterAStallFramesAreNotRushedToCatchUp) {
+  ScriptedClock scripted;
+  FramePacer pacer(scripted.clock(), 60);
+  scripted.now += 100'000;  // a 100 ms stall: six frames lost
+  pacer.waitForNextFrame();
+  Ticks previous = scripted.now;
+  for (int frame = 0; frame < 5; ++frame) {
+    pacer.waitForNextFrame();
+    EXPECT_GE(scripted.now - previous, kPeriodAt60 - 1)
+        << "frame " << frame << " after the stall came early";
+    previous = scripted.now;
+  }
+}
+
+TEST(FramePacer, RestartMakesTheNextFrameDueAFullPeriodLater) {
+  ScriptedClock scripted;
+  FramePacer pacer(scripted.clock(), 60);
+  pacer.waitForNextFrame();
+  scripted.now += 5'000'000;  // the window was away for five seconds
+  pacer.restart();
+  const Ticks resumed = scripted.now - 1;
+  pacer.waitForNextFrame();
+  EXPECT_GE(scripted.now, resumed + kPeriodAt60);
+  EXPECT_LE(scripted.now, resumed + kPeriodAt60 + 2);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,35 @@
+// Entry point of the platform test programs: a display-less video driver unless one was
+// chosen, and a private runtime directory so the single-copy lock never meets a running game.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+class PrivateRuntimeDirectory : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quillmoor-test-XXXXXX");
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    path_ = pattern;
+    setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  ::testing::AddGlobalTestEnvironment(new PrivateRuntimeDirectory);
+  return RUN_ALL_TESTS();
+}

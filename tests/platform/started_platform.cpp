@@ -1,0 +1,80 @@
+// The shared helpers of the SDL layer tests: start-up, fixtures and read-back.
+#include "started_platform.h"
+
+#include <SDL_image.h>
+
+#include <sstream>
+
+#include "platform/platform.h"
+#include "platform/sdl_test_access.h"
+
+namespace platform::testing {
+
+void writePng(const std::filesystem::path& path, const Picture& picture) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, picture.width, picture.height, 32,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(surface, nullptr) << SDL_GetError();
+  for (int y = 0; y < picture.height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                                 y * surface->pitch);
+    for (int x = 0; x < picture.width; ++x) {
+      row[x] = picture.at(x, y);
+    }
+  }
+  const int saved = IMG_SavePNG(surface, path.c_str());
+  SDL_FreeSurface(surface);
+  ASSERT_EQ(saved, 0) << "writing " << path << ": " << SDL_GetError();
+}
+
+Picture readBackBuffer() {
+  Picture frame{kScreenWidth, kScreenHeight,
+                std::vector<std::uint32_t>(kScreenWidth * kScreenHeight)};
+  const int result =
+      SDL_RenderReadPixels(testaccess::renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888,
+                           frame.pixels.data(), kScreenWidth * sizeof(std::uint32_t));
+  EXPECT_EQ(result, 0) << SDL_GetError();
+  return frame;
+}
+
+::testing::AssertionResult framesEqual(const Picture& expected, const Picture& got) {
+  if (expected.width != got.width || expected.height != got.height) {
+    return ::testing::AssertionFailure()
+           << "size: expected " << expected.width << "x" << expected.height << ", got " << got.width
+           << "x" << got.height;
+  }
+  int mismatches = 0;
+  std::ostringstream first;
+  for (int y = 0; y < expected.height; ++y) {
+    for (int x = 0; x < expected.width; ++x) {
+      if (expected.at(x, y) != got.at(x, y) && mismatches++ == 0) {
+        first << "first at (" << x << ", " << y << "): expected 0x" << std::hex << expected.at(x, y)
+              << ", got 0x" << got.at(x, y) << std::dec;
+      }
+    }
+  }
+  if (mismatches == 0) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << mismatches << " pixels differ; " << first.str();
+}
+
+void StartedPlatform::SetUp() {
+  std::string pattern = std::filesystem::temp_directory_path() / "quillmoor-pictures-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  directory_ = pattern;
+  setWindowTitle("Quillmoor test");
+  setWindowed(true);
+  setScreenMode(kScreenWidth, kScreenHeight, 32, 60);
+  setLogging(false);
+  ASSERT_EQ(start(), 0) << "the layer did not start under SDL_VIDEODRIVER="
+                        << (SDL_getenv("SDL_VIDEODRIVER") ? SDL_getenv("SDL_VIDEODRIVER") : "");
+  drawToBackBuffer();
+}
+
+void StartedPlatform::TearDown() {
+  stop();
+  std::error_code ignored;
+  std::filesystem::remove_all(directory_, ignored);
+}
+
+}  // namespace platform::testing

@@ -1,0 +1,49 @@
+// Test helpers for the real SDL layer: a started game window, PNG fixtures written at test
+// time, and reading the back buffer back.
+#pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace platform::testing {
+
+constexpr int kScreenWidth = 960;
+constexpr int kScreenHeight = 540;
+
+// Pixels as 0xAARRGGBB, row by row.
+struct Picture {
+  int width;
+  int height;
+  std::vector<std::uint32_t> pixels;
+
+  std::uint32_t at(int x, int y) const { return pixels[y * width + x]; }
+};
+
+// Writes `picture` as a PNG (alpha kept, including the colour of transparent pixels).
+void writePng(const std::filesystem::path& path, const Picture& picture);
+
+// The whole back buffer as it is now, before any present.
+Picture readBackBuffer();
+
+// Compares two frames pixel by pixel; on a difference names the first pixel and the count.
+::testing::AssertionResult framesEqual(const Picture& expected, const Picture& got);
+
+// A started layer (window "Quillmoor test", 960 x 540, logging off) and a fresh temporary
+// directory for fixtures; everything is stopped and removed afterwards.
+class StartedPlatform : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::filesystem::path fixture(const std::string& name) const { return directory_ / name; }
+
+ private:
+  std::filesystem::path directory_;
+};
+
+}  // namespace platform::testing

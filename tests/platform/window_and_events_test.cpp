@@ -1,0 +1,277 @@
+// The real SDL layer's window and event handling: the window it opens, keys fed through
+// pushed events, closing, pausing while hidden, and starting when it must not.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "platform/platform.h"
+#include "platform/sdl_test_access.h"
+#include "platform/single_instance.h"
+#include "started_platform.h"
+
+namespace platform::testing {
+namespace {
+
+void pushKey(Uint32 type, SDL_Scancode scancode, Uint8 repeat = 0) {
+  SDL_Event event{};
+  event.type = type;
+  event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  event.key.repeat = repeat;
+  event.key.keysym.scancode = scancode;
+  ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+void pushWindowEvent(Uint8 windowEvent) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = windowEvent;
+  event.window.windowID = SDL_GetWindowID(testaccess::window());
+  ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+KeySnapshot snapshotNow() {
+  KeySnapshot snapshot;
+  snapshot.fill(7);
+  readKeyboard(snapshot);
+  return snapshot;
+}
+
+using Window = StartedPlatform;
+using Keys = StartedPlatform;
+using Closing = StartedPlatform;
+
+TEST_F(Window, IsAFixedWindowOfTheAskedSizeAndTitle) {
+  SDL_Window* window = testaccess::window();
+  ASSERT_NE(window, nullptr);
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  EXPECT_EQ(width, kScreenWidth);
+  EXPECT_EQ(height, kScreenHeight);
+  SDL_GetRendererOutputSize(testaccess::renderer(), &width, &height);
+  EXPECT_EQ(width, kScreenWidth) << "back buffer width";
+  EXPECT_EQ(height, kScreenHeight) << "back buffer height";
+  const Uint32 flags = SDL_GetWindowFlags(window);
+  EXPECT_EQ(flags & SDL_WINDOW_RESIZABLE, 0u) << "resizable";
+  EXPECT_EQ(flags & SDL_WINDOW_FULLSCREEN, 0u) << "full screen";
+  EXPECT_EQ(flags & SDL_WINDOW_MAXIMIZED, 0u) << "maximised";
+  EXPECT_STREQ(SDL_GetWindowTitle(window), "Quillmoor test");
+}
+
+TEST_F(Window, LongTitlesKeep255BytesAndNoHalfCharacter) {
+  struct Case {
+    std::string given;
+    std::string expected;
+  };
+  const std::string a254(254, 'a');
+  const Case cases[] = {
+      {std::string(300, 'q'), std::string(255, 'q')},
+      {a254 + "\xC3\xA9" + "tail", a254},  // a two-byte letter across the limit
+      {a254 + "b\xC3\xA9", a254 + "b"},    // the limit falls between characters
+      {"Quillmoor", "Quillmoor"},
+  };
+  for (const Case& c : cases) {
+    stop();
+    setWindowTitle(c.given.c_str());
+    ASSERT_EQ(start(), 0);
+    EXPECT_EQ(std::string(SDL_GetWindowTitle(testaccess::window())), c.expected)
+        << "title of " << c.given.size() << " bytes";
+  }
+}
+
+TEST_F(Window, BothHeadlessRenderersArePacedByTheLayerNotByPresent) {
+  // Neither display-less renderer really waits for a vertical blank; after the first
+  // presents have been timed, the layer must hold the rate itself.
+  for (int frame = 0; frame < 12; ++frame) {
+    clearScreen();
+    presentFrame();
+  }
+  EXPECT_TRUE(testaccess::isPacingItself());
+}
+
+TEST_F(Keys, EnterKeysAndArrowsGiveTheGameCodes) {
+  struct Case {
+    SDL_Scancode scancode;
+    int expectedCode;
+    int codeThatMustStayUp;
+  };
+  const Case cases[] = {
+      {SDL_SCANCODE_RETURN, 0x1C, 0x9C}, {SDL_SCANCODE_KP_ENTER, 0x1C, 0x9C},
+      {SDL_SCANCODE_UP, 0xC8, 0x48},     {SDL_SCANCODE_KP_8, 0x48, 0xC8},
+      {SDL_SCANCODE_DOWN, 0xD0, 0x50},   {SDL_SCANCODE_KP_2, 0x50, 0xD0},
+      {SDL_SCANCODE_LEFT, 0xCB, 0x4B},   {SDL_SCANCODE_KP_4, 0x4B, 0xCB},
+      {SDL_SCANCODE_RIGHT, 0xCD, 0x4D},  {SDL_SCANCODE_KP_6, 0x4D, 0xCD},
+      {SDL_SCANCODE_ESCAPE, 0x01, 0x00},
+  };
+  for (const Case& c : cases) {
+    pushKey(SDL_KEYDOWN, c.scancode);
+    ASSERT_EQ(pumpEvents(), 0);
+    const KeySnapshot down = snapshotNow();
+    EXPECT_EQ(down[c.expectedCode], 1) << SDL_GetScancodeName(c.scancode) << " in the snapshot";
+    EXPECT_TRUE(isKeyDown(c.expectedCode)) << SDL_GetScancodeName(c.scancode) << " by isKeyDown";
+    EXPECT_EQ(down[c.codeThatMustStayUp], 0) << SDL_GetScancodeName(c.scancode);
+    pushKey(SDL_KEYUP, c.scancode);
+    ASSERT_EQ(pumpEvents(), 0);
+    EXPECT_EQ(snapshotNow()[c.expectedCode], 0) << SDL_GetScancodeName(c.scancode) << " released";
+    EXPECT_FALSE(isKeyDown(c.expectedCode)) << SDL_GetScancodeName(c.scancode) << " released";
+  }
+}
+
+TEST_F(Keys, APressAndReleaseBetweenTwoReadsIsNeverSeen) {
+  pushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+  pushKey(SDL_KEYUP, SDL_SCANCODE_RETURN);
+  ASSERT_EQ(pumpEvents(), 0);
+  EXPECT_EQ(snapshotNow()[0x1C], 0);
+  EXPECT_FALSE(isKeyDown(0x1C));
+}
+
+TEST_F(Keys, AutoRepeatAloneDoesNotPressAKey) {
+  pushKey(SDL_KEYDOWN, SDL_SCANCODE_RIGHT, 1);
+  ASSERT_EQ(pumpEvents(), 0);
+  EXPECT_FALSE(isKeyDown(0xCD));
+}
+
+TEST_F(Keys, LosingFocusReleasesEveryKey) {
+  pushKey(SDL_KEYDOWN, SDL_SCANCODE_UP);
+  pushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+  ASSERT_EQ(pumpEvents(), 0);
+  ASSERT_TRUE(isKeyDown(0xC8));
+  pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+  ASSERT_EQ(pumpEvents(), 0);
+  const KeySnapshot snapshot = snapshotNow();
+  EXPECT_EQ(snapshot[0xC8], 0);
+  EXPECT_EQ(snapshot[0x1C], 0);
+}
+
+TEST_F(Closing, CloseOrQuitEndsTheGameForGood) {
+  struct Case {
+    const char* what;
+    void (*push)();
+  };
+  const Case cases[] = {
+      {"window close", [] { pushWindowEvent(SDL_WINDOWEVENT_CLOSE); }},
+      {"quit",
+       [] {
+         SDL_Event quit{};
+         quit.type = SDL_QUIT;
+         SDL_PushEvent(&quit);
+       }},
+  };
+  for (const Case& c : cases) {
+    stop();
+    ASSERT_EQ(start(), 0);
+    EXPECT_EQ(pumpEvents(), 0) << c.what << ": before";
+    c.push();
+    EXPECT_EQ(pumpEvents(), -1) << c.what;
+    EXPECT_EQ(pumpEvents(), -1) << c.what << ": asked again";
+  }
+}
+
+// A hidden window is inactive: the call must wait until something happens, here a quit
+// sent from another thread, and not return on its own.
+TEST_F(Closing, AHiddenWindowWaitsUntilClosed) {
+  SDL_HideWindow(testaccess::window());
+  std::atomic<bool> quitSent{false};
+  std::thread closer([&quitSent] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    quitSent = true;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  });
+  const int result = pumpEvents();
+  const bool wasSentBeforeReturn = quitSent;
+  closer.join();
+  EXPECT_EQ(result, -1);
+  EXPECT_TRUE(wasSentBeforeReturn) << "returned while hidden before anything closed it";
+}
+
+// An earlier test of this process may still hold the lock (start() keeps it for the
+// process's life); give it back so this process starts as a copy that never ran.
+TEST(StartUp, FailsWithoutAWindowWhileAnotherCopyHoldsTheLock) {
+  releaseSingleInstanceLock();
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t otherCopy = fork();
+  if (otherCopy == 0) {
+    const char answer = acquireSingleInstanceLock() ? 'y' : 'n';
+    if (write(ready[1], &answer, 1) != 1) {
+      _exit(2);
+    }
+    for (;;) {
+      pause();
+    }
+  }
+  char answer = 'n';
+  ASSERT_EQ(read(ready[0], &answer, 1), 1);
+  ASSERT_EQ(answer, 'y');
+  setLogging(false);
+  const int result = start();
+  const Uint32 sdlParts = SDL_WasInit(0);
+  kill(otherCopy, SIGKILL);
+  waitpid(otherCopy, nullptr, 0);
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(sdlParts, 0u) << "SDL was started although the game may not run";
+  EXPECT_EQ(testaccess::window(), nullptr);
+  EXPECT_EQ(start(), 0) << "the lock of a killed copy must be free";
+  stop();
+}
+
+// Runs start() with the standard error stream sent to a file, and gives what was written.
+std::string errorOutputOfStart(bool logging, int& result) {
+  std::fflush(stderr);
+  const int saved = dup(STDERR_FILENO);
+  std::FILE* capture = std::tmpfile();
+  dup2(fileno(capture), STDERR_FILENO);
+  setLogging(logging);
+  result = start();
+  std::fflush(stderr);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  std::rewind(capture);
+  std::string written;
+  for (int c = std::fgetc(capture); c != EOF; c = std::fgetc(capture)) {
+    written.push_back(static_cast<char>(c));
+  }
+  std::fclose(capture);
+  return written;
+}
+
+TEST(StartUp, AFailedStartReleasesEverythingAndWritesNothingWithLoggingOff) {
+  releaseSingleInstanceLock();
+  const std::string driver = SDL_getenv("SDL_VIDEODRIVER") ? SDL_getenv("SDL_VIDEODRIVER") : "";
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  int quietResult = 0;
+  const std::string quiet = errorOutputOfStart(false, quietResult);
+  const Uint32 sdlParts = SDL_WasInit(0);
+  int loudResult = 0;
+  const std::string loud = errorOutputOfStart(true, loudResult);
+  setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
+  setLogging(false);
+
+  EXPECT_EQ(quietResult, -1);
+  EXPECT_EQ(sdlParts, 0u) << "SDL left running after a failed start";
+  EXPECT_EQ(quiet, "") << "written with logging off";
+  EXPECT_EQ(loudResult, -1);
+  EXPECT_NE(loud, "") << "with logging on the failure is reported (and the capture works)";
+
+  const pid_t child = fork();
+  if (child == 0) {
+    _exit(acquireSingleInstanceLock() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the failed start kept the single-copy lock";
+}
+
+}  // namespace
+}  // namespace platform::testing
