@@ -17,6 +17,7 @@ struct State {
   std::vector<Call> calls;
   std::vector<std::string> loadedPaths;  // handle = index into this
   int frame = -1;
+  std::vector<int> keysDown;  // this frame's, read from the script once as the frame begins
 };
 
 State& state() {
@@ -32,13 +33,15 @@ std::string fileName(const std::string& path) {
   return path.substr(path.rfind('/') + 1);
 }
 
-std::vector<int> keysDownNow() {
-  const State& s = state();
+std::vector<int> scriptedKeysDown(const Script& script, int frame) {
+  if (script.keyStream) {
+    return script.keyStream(frame);
+  }
   std::vector<int> codes;
-  if (s.frame < 0 || s.frame >= static_cast<int>(s.script.keysDown.size())) {
+  if (frame < 0 || frame >= static_cast<int>(script.keysDown.size())) {
     return codes;
   }
-  std::istringstream names(s.script.keysDown[s.frame]);
+  std::istringstream names(script.keysDown[frame]);
   for (std::string name; names >> name;) {
     codes.push_back(keyCode(name));
   }
@@ -67,7 +70,7 @@ void play(Script script) {
   if (script.framesBeforeClose < 0) {
     script.framesBeforeClose = static_cast<int>(script.keysDown.size());
   }
-  state() = State{std::move(script), {}, {}, -1};
+  state() = State{std::move(script), {}, {}, -1, {}};
 }
 
 const std::vector<Call>& calls() {
@@ -127,20 +130,21 @@ void drawToBackBuffer() {
 
 int pumpEvents() {
   ++state().frame;
+  state().keysDown = scripted::scriptedKeysDown(state().script, state().frame);
   record(Op::kPumpEvents);
   return state().frame < state().script.framesBeforeClose ? 0 : -1;
 }
 
 bool isKeyDown(int keyCode) {
   record(Op::kIsKeyDown, {keyCode});
-  const std::vector<int> down = scripted::keysDownNow();
+  const std::vector<int>& down = state().keysDown;
   return std::find(down.begin(), down.end(), keyCode) != down.end();
 }
 
 void readKeyboard(KeySnapshot& snapshot) {
   record(Op::kReadKeyboard);
   snapshot.fill(0);
-  for (int code : scripted::keysDownNow()) {
+  for (int code : state().keysDown) {
     snapshot[code] = 1;
   }
 }
@@ -150,6 +154,10 @@ void clearScreen() {
 }
 void presentFrame() {
   record(Op::kPresentFrame);
+  if (state().script.onFramePresented) {
+    state().script.onFramePresented(state().frame);
+    state().calls.clear();
+  }
 }
 
 int loadImage(const char* path) {

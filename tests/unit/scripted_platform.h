@@ -2,6 +2,7 @@
 // and records every call the game makes, so tests can run the real frame loop.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -34,6 +35,12 @@ struct Script {
   int framesBeforeClose = -1;
   // File names (e.g. "move_area.png") whose load fails.
   std::vector<std::string> failingImages;
+  // For runs too long to spell out: the key codes down in each frame, asked once per frame
+  // in frame order. When set, keysDown is not read and framesBeforeClose must be given.
+  std::function<std::vector<int>(int frame)> keyStream;
+  // Called as each frame is presented, while its calls are still recorded; the recording is
+  // emptied afterwards, so a run of any length holds only the frame at hand.
+  std::function<void(int frame)> onFramePresented;
 };
 
 struct Call {
@@ -58,7 +65,7 @@ struct Draw {
 void play(Script script);
 const std::vector<Call>& calls();
 std::vector<Draw> drawsInFrame(int frame);
-int framesRun();  // frames that got as far as presenting
+int framesRun();  // frames that got as far as presenting (and are still recorded)
 int keyCode(const std::string& name);
 
 std::ostream& operator<<(std::ostream& out, const Draw& draw);
