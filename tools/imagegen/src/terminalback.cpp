@@ -1,0 +1,80 @@
+// The terminal screen: dawn over the moor, a banner planted on the hill, the round closed.
+#include <vector>
+
+#include "backgrounds.h"
+#include "fonts.h"
+#include "ornament.h"
+#include "palette.h"
+#include "prompt.h"
+#include "scenery.h"
+#include "screen.h"
+#include "text.h"
+
+namespace {
+
+constexpr std::uint32_t kStarSeed = 202;
+constexpr int kHorizonY = 410;
+
+const std::vector<Swell> kFarSwells = {{14, 610, 2.4}, {7, 250, 0.9}};
+const std::vector<Swell> kMiddleSwells = {{20, 820, 0.4}, {6, 300, 2.2}};
+const std::vector<Swell> kNearSwells = {{26, 1100, 1.2}, {5, 360, 3.1}};
+
+// A banner on a pole whose foot stands at (footX, footY), flying to the right.
+void paintBanner(Canvas& canvas, int footX, int footY) {
+  constexpr int kPoleHeight = 96;
+  const double top = footY - kPoleHeight;
+  canvas.drawLine({footX + 0.0, footY + 0.0}, {footX + 0.0, top}, 4, palette::kBannerPole);
+  canvas.fillCircle(footX, top - 2, 4, palette::kGold);
+  // The cloth ripples: its lower edge follows a gentle curve.
+  canvas.fillPolygon({{footX + 2.0, top + 4},
+                      {footX + 34.0, top + 10},
+                      {footX + 64.0, top + 4},
+                      {footX + 54.0, top + 22},
+                      {footX + 64.0, top + 42},
+                      {footX + 34.0, top + 46},
+                      {footX + 2.0, top + 40}},
+                     palette::kBanner);
+  canvas.fillPolygon({{footX + 2.0, top + 26},
+                      {footX + 34.0, top + 30},
+                      {footX + 56.0, top + 26},
+                      {footX + 58.0, top + 31},
+                      {footX + 34.0, top + 35},
+                      {footX + 2.0, top + 31}},
+                     palette::kGold);
+}
+
+}  // namespace
+
+Canvas paintTerminalBack() {
+  Canvas canvas(kScreenWidth, kScreenHeight, palette::kInk);
+  paintSky(canvas, {palette::kDawnSkyTop, palette::kDawnSkyMiddle, palette::kDawnSkyHorizon},
+           kHorizonY);
+  paintStars(canvas, 70, 170, palette::kStar, kStarSeed);
+  paintGlowingDisc(canvas, {236, 392}, 46, 190, palette::kSun);
+
+  paintHills(canvas, 384, kFarSwells, palette::kDawnFarHills);
+  paintHills(canvas, 424, kMiddleSwells, palette::kDawnMiddleHills);
+  const int bannerX = 846;
+  paintBanner(canvas, bannerX, static_cast<int>(hillLineAt(bannerX, 476, kNearSwells)) + 4);
+  paintHills(canvas, 476, kNearSwells, palette::kDawnNearHills);
+
+  const Font display(kDisplayFontFile, 86);
+  TextStyle headingStyle{palette::kParchment};
+  headingStyle.bottomColour = palette::kGold;
+  headingStyle.outlineWidth = 3;
+  headingStyle.outlineColour = palette::kInk;
+  headingStyle.shadowOffset = 6;
+  headingStyle.shadowColour = withAlpha(palette::kInk, 140);
+  drawText(canvas, display, "Round Complete", kScreenWidth / 2, 78, Align::kCentre, headingStyle);
+  paintRule(canvas, kScreenWidth / 2, 210, 250);
+
+  const Font line(kDisplayFontFile, 26);
+  TextStyle lineStyle{palette::kParchment};
+  lineStyle.shadowOffset = 2;
+  lineStyle.shadowColour = withAlpha(palette::kInk, 170);
+  drawText(canvas, line, "The banner flies over the moor.", kScreenWidth / 2, 232, Align::kCentre,
+           lineStyle);
+
+  paintEnterPrompt(canvas, kScreenWidth / 2, 448, "Press", "to return to the title");
+  return canvas;
+}
