@@ -4,9 +4,9 @@
 
 #include <cmath>
 
+#include "layoutconstants.h"
 #include "noise.h"
 #include "palette.h"
-#include "screen.h"
 
 namespace {
 

@@ -5,15 +5,16 @@
 #include "backgrounds.h"
 #include "fonts.h"
 #include "keycaps.h"
+#include "layoutconstants.h"
 #include "noise.h"
 #include "ornament.h"
 #include "palette.h"
-#include "screen.h"
 #include "text.h"
 
 namespace {
 
 constexpr std::uint32_t kBoardSeed = 303;
+constexpr int kGridRight = kGridLeft + kGridColumns * kTileSize;  // first pixel past the grid
 constexpr int kFrameWidth = 12;
 constexpr int kMargin = 14;
 constexpr int kPanelBorder = 2;

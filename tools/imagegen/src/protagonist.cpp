@@ -3,8 +3,8 @@
 
 #include <array>
 
+#include "layoutconstants.h"
 #include "palette.h"
-#include "screen.h"
 
 namespace {
 

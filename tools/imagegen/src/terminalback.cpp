@@ -3,11 +3,11 @@
 
 #include "backgrounds.h"
 #include "fonts.h"
+#include "layoutconstants.h"
 #include "ornament.h"
 #include "palette.h"
 #include "prompt.h"
 #include "scenery.h"
-#include "screen.h"
 #include "text.h"
 
 namespace {
