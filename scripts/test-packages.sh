@@ -1,0 +1,221 @@
+#!/usr/bin/env bash
+# Checks the player packages the way a player gets them: builds both with scripts/package.sh,
+# runs lintian on the .deb, installs it, starts `quillmoor` from another directory under Xvfb,
+# waits for the title frame, quits with Escape, removes the package and checks that nothing
+# is left; then does the same with the tarball's own launcher, unpacked in a temporary
+# directory. Ends with "N passed, N failed".
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/packages.sh"
+"$root/scripts/deps.sh" "${PACKAGE_TEST_PACKAGES[@]}"
+"$root/scripts/package.sh"
+
+version=$(sed -n 's/^project(Quillmoor VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+deb="$root/dist/quillmoor_${version}_amd64.deb"
+tarball="$root/dist/quillmoor-${version}-linux-x86_64.tar.gz"
+failures_dir="$root/build-package/test-packages"
+rm -rf "$failures_dir"
+
+work=$(mktemp -d /tmp/quillmoor-packages.XXXXXX)
+passed=0
+failed=0
+pass() {
+  passed=$((passed + 1))
+  echo "PASS $1"
+}
+# fail NAME EXPECTED GOT
+fail() {
+  failed=$((failed + 1))
+  echo "FAIL $1"
+  echo "     expected: $2"
+  echo "     got:      $3"
+}
+# expect_equal NAME EXPECTED GOT
+expect_equal() {
+  if [ "$2" = "$3" ]; then pass "$1"; else fail "$1" "$2" "$3"; fi
+}
+
+installed_by_us=false
+background_pids=()
+cleanup() {
+  for pid in "${background_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  if $installed_by_us; then dpkg --purge quillmoor >/dev/null 2>&1 || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# --- A desktop of our own: Xvfb with openbox, which gives new windows the focus. ---------
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+background_pids+=($!)
+for _ in $(seq 100); do
+  grep -q '^[0-9]' "$work/display" 2>/dev/null && break
+  sleep 0.1
+done
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
+mkdir -p "$work/home"
+HOME="$work/home" openbox >"$work/openbox.log" 2>&1 &
+background_pids+=($!)
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+# The game allows one copy per user, locked in XDG_RUNTIME_DIR: a directory of our own keeps
+# a game started elsewhere on this machine from refusing ours.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset SDL_VIDEODRIVER
+
+# The game draws its images opaque, so transparent pixels show their stored colour.
+convert "$root/01_Images/title_back.png" -alpha off "$work/title_expected.png"
+
+# Waits until the game's window shows the title background on three screenshots in a row.
+# SDL may replace its first window, so the window is looked up again for every screenshot.
+# Prints the window id; on failure prints what the last screenshot showed.
+wait_for_title_frame() {
+  local label=$1 deadline=$((SECONDS + 20)) matches=0 window="" difference="no window"
+  while [ $SECONDS -lt $deadline ]; do
+    window=$(xdotool search --onlyvisible --name '^Quillmoor$' 2>/dev/null | head -n 1 || true)
+    if [ -n "$window" ] && xwd -id "$window" -silent >"$work/shot.xwd" 2>/dev/null; then
+      difference=$(compare -metric AE "xwd:$work/shot.xwd" "$work/title_expected.png" null: 2>&1 ||
+        true)
+      if [ "$difference" = 0 ]; then
+        matches=$((matches + 1))
+        if [ $matches -ge 3 ]; then
+          echo "$window"
+          return 0
+        fi
+      else
+        matches=0
+      fi
+    fi
+    sleep 0.2
+  done
+  mkdir -p "$failures_dir"
+  if [ -s "$work/shot.xwd" ]; then convert "xwd:$work/shot.xwd" "$failures_dir/$label.png"; fi
+  echo "$difference pixels differ (last screenshot: $failures_dir/$label.png)"
+  return 1
+}
+
+# Presses Escape as a player does once the window is theirs. SDL on X11 counts a gained
+# focus only after 200 ms, at the next event it handles, and the game sleeps while it is not
+# focused: the pointer moving over the window, as a player's hand does, is that event.
+press_escape() {
+  local window=$1
+  xdotool windowactivate --sync "$window" 2>/dev/null || true
+  for _ in $(seq 50); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ] && break
+    sleep 0.1
+  done
+  sleep 0.3
+  xdotool mousemove --window "$window" 10 10
+  sleep 0.05
+  xdotool mousemove --window "$window" 20 20
+  sleep 0.2
+  xdotool keydown Escape
+  sleep 0.1
+  xdotool keyup Escape
+}
+
+# play LABEL COMMAND...: starts the command in an empty directory of its own, checks the
+# title frame, quits with Escape and checks the exit code and that no file was written.
+play() {
+  local label=$1
+  shift
+  local cwd="$work/cwd-$label" window pid status=0
+  mkdir -p "$cwd"
+  (cd "$cwd" && exec "$@") >"$work/$label.log" 2>&1 &
+  pid=$!
+  background_pids+=("$pid")
+  if window=$(wait_for_title_frame "$label"); then
+    pass "$label: window titled Quillmoor shows the title background"
+    press_escape "$window"
+  else
+    fail "$label: window titled Quillmoor shows the title background" "0 pixels differ" "$window"
+    kill "$pid" 2>/dev/null || true
+  fi
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -9 "$pid"
+    fail "$label: Escape ends the game" "exit within 10 s" "still running"
+  fi
+  wait "$pid" || status=$?
+  expect_equal "$label: exit code" 0 "$status"
+  if [ "$status" != 0 ]; then sed 's/^/     game: /' "$work/$label.log"; fi
+  expect_equal "$label: no file written in the working directory" "" "$(ls -A "$cwd")"
+}
+
+# --- The .deb ---------------------------------------------------------------------------
+echo "== lintian $(basename "$deb")"
+if lintian --fail-on error "$deb" >"$work/lintian.txt" 2>&1; then
+  pass "lintian reports no error"
+else
+  fail "lintian reports no error" "no E: lines" "$(grep '^E:' "$work/lintian.txt" || cat "$work/lintian.txt")"
+fi
+grep -v 'running with root privileges' "$work/lintian.txt" || true
+
+depends=$(dpkg-deb --field "$deb" Depends)
+for library in libsdl2-2.0-0 libsdl2-image-2.0-0; do
+  if [[ "$depends" =~ (^|, )"$library"( |,|$) ]]; then
+    pass "the .deb depends on $library"
+  else
+    fail "the .deb depends on $library" "$library in Depends" "$depends"
+  fi
+done
+
+echo "== install $(basename "$deb")"
+if dpkg-query -W quillmoor >/dev/null 2>&1; then
+  echo "quillmoor is installed from an earlier run; removing it first"
+  dpkg --purge quillmoor >/dev/null
+fi
+installed_by_us=true
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" >/dev/null
+expect_equal "the .deb installs" "install ok installed" \
+  "$(dpkg-query -W -f='${Status}' quillmoor 2>&1)"
+dpkg -L quillmoor >"$work/installed-paths"
+
+entry=/usr/share/applications/quillmoor.desktop
+expect_equal "desktop-file-validate accepts the menu entry" "" \
+  "$(desktop-file-validate "$entry" 2>&1 | grep -v '^.*: hint:' || true)"
+entry_value() { sed -n "s/^$1=//p" "$entry"; }
+expect_equal "menu entry Path= is the data directory" /usr/share/quillmoor "$(entry_value Path)"
+expect_equal "menu entry Exec= is the games launcher" /usr/games/quillmoor "$(entry_value Exec)"
+expect_equal "menu entry Categories=" "Game;" "$(entry_value Categories)"
+for size in 64 128 256; do
+  icon="/usr/share/icons/hicolor/${size}x${size}/apps/$(entry_value Icon).png"
+  expect_equal "icon ${size}x${size} installed at its size" "${size}x${size}" \
+    "$(identify -format '%wx%h' "$icon" 2>&1)"
+done
+# Debian puts /usr/games on a player's PATH; root's PATH lacks it.
+play deb env PATH="/usr/games:$PATH" quillmoor
+
+echo "== remove quillmoor"
+dpkg --purge quillmoor >/dev/null
+installed_by_us=false
+expect_equal "dpkg -L lists nothing after removal" "" "$(dpkg -L quillmoor 2>/dev/null || true)"
+left=$(while read -r path; do
+  if [ -e "$path" ] && { [ ! -d "$path" ] || [[ "$path" == */quillmoor ]]; }; then echo "$path"; fi
+done <"$work/installed-paths")
+expect_equal "no file or quillmoor directory left under /usr" "" "$left"
+
+# --- The tarball --------------------------------------------------------------------------
+echo "== unpack $(basename "$tarball")"
+mkdir "$work/unpacked"
+tar -xzf "$tarball" -C "$work/unpacked"
+tree="$work/unpacked/quillmoor-${version}-linux-x86_64"
+expect_equal "the tarball carries no menu entry" "" "$(find "$tree" -name '*.desktop')"
+snapshot() { (cd "$tree" && find . -exec stat -c '%n %s %Y' {} + | sort); }
+snapshot >"$work/tree-before"
+play tarball "$tree/bin/quillmoor"
+mkdir "$work/path-bin"
+ln -s "$tree/bin/quillmoor" "$work/path-bin/quillmoor"
+play tarball-symlink env PATH="$work/path-bin:$PATH" quillmoor
+expect_equal "the unpacked tree is unchanged after playing" "" \
+  "$(snapshot | diff "$work/tree-before" - || true)"
+rm -rf "$work/unpacked"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
