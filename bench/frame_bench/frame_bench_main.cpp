@@ -1,0 +1,252 @@
+// Measures the real game and the bare SDL2 reference side by side on the X display in
+// $DISPLAY (with a window manager running), and prints both, their ratio and the targets.
+// Exit status: 0 all targets met, 3 a target missed, 1 the measurement itself failed.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "desktop.h"
+#include "pacing_figures.h"
+#include "present_log.h"
+#include "report.h"
+#include "running_program.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Options {
+  std::string game;
+  std::string reference;
+  std::string shim;
+  std::string workingDirectory;
+  int steadySeconds = 30;
+  int minimisedSeconds = 10;
+  int launches = 5;
+};
+
+struct Subject {
+  const char* name;
+  std::string program;
+  bool startsOnTitle;  // needs Return to reach the conquest screen
+};
+
+class Workspace {
+ public:
+  explicit Workspace(const Options& options) : options_(options) {
+    char pattern[] = "/tmp/quillmoor-bench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+      throw std::runtime_error("cannot make a temporary directory");
+    }
+    directory_ = pattern;
+  }
+  ~Workspace() { std::system(("rm -rf '" + directory_ + "'").c_str()); }
+
+  LaunchSettings settingsFor(const Subject& subject, const std::string& runName) const {
+    const std::string base = directory_ + "/" + subject.name + "-" + runName;
+    return {subject.program, options_.workingDirectory,
+            options_.shim,   base + ".presents",
+            base + ".out",   directory_};
+  }
+
+ private:
+  const Options& options_;
+  std::string directory_;
+};
+
+[[noreturn]] void fail(const std::string& why) {
+  throw std::runtime_error(why);
+}
+
+// Waits for the first present; its time, in nanoseconds on the shim's clock.
+std::int64_t firstPresent(RunningProgram& program, const std::string& logPath) {
+  const auto giveUpAt = std::chrono::steady_clock::now() + 30s;
+  while (std::chrono::steady_clock::now() < giveUpAt) {
+    const PresentLog log = readPresentLog(logPath);
+    if (!log.presentTimes.empty()) {
+      return log.presentTimes.front();
+    }
+    if (!program.isRunning()) {
+      fail("the program ended before presenting a frame: " + logPath);
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  fail("no frame presented within 30 s: " + logPath);
+}
+
+// The one-minute load average: what else ran on the machine while it was measured.
+std::string loadAverage() {
+  std::ifstream file("/proc/loadavg");
+  std::string oneMinute;
+  file >> oneMinute;
+  return oneMinute;
+}
+
+double median(std::vector<double> values) {
+  return percentile(std::move(values), 0.5);
+}
+
+// Start-up to first frame, a median over launches that alternate between the programs so
+// that neither gets the quieter moments. A first round only warms the file cache.
+void measureStartups(const Workspace& workspace, const std::vector<Subject>& subjects, int launches,
+                     std::vector<ProgramFigures>& figures) {
+  std::vector<std::vector<double>> startups(subjects.size());
+  for (int round = 0; round <= launches; ++round) {
+    for (std::size_t i = 0; i < subjects.size(); ++i) {
+      const LaunchSettings settings =
+          workspace.settingsFor(subjects[i], "startup" + std::to_string(round));
+      RunningProgram program(settings);
+      const std::int64_t first = firstPresent(program, settings.presentLogPath);
+      if (round > 0) {
+        startups[i].push_back(static_cast<double>(first - program.launchedAt()) / 1e6);
+      }
+      program.stop();
+    }
+  }
+  for (std::size_t i = 0; i < subjects.size(); ++i) {
+    figures[i].startupMilliseconds = median(startups[i]);
+  }
+}
+
+// The same frame on several screenshots in a row, so a frame in passing does not count.
+std::string steadySignature(const std::string& window) {
+  std::string previous;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    const std::string current = desktop::pixelSignature(window);
+    if (!current.empty() && current == previous) {
+      return current;
+    }
+    previous = current;
+    std::this_thread::sleep_for(100ms);
+  }
+  return {};
+}
+
+// One long run: brought to the conquest frame, measured steady, then measured minimised.
+// `conquestSignature` is the reference's frame, taken when it runs and checked for the game.
+void measureRun(const Options& options, const Workspace& workspace, const Subject& subject,
+                std::string& conquestSignature, ProgramFigures& figures) {
+  const LaunchSettings settings = workspace.settingsFor(subject, "steady");
+  RunningProgram program(settings);
+  firstPresent(program, settings.presentLogPath);
+  const std::optional<std::string> window = desktop::windowOf(program.pid(), 20s);
+  if (!window || !desktop::activate(*window)) {
+    fail(std::string("no window to activate for the ") + subject.name);
+  }
+  std::this_thread::sleep_for(300ms);
+  if (subject.startsOnTitle && !desktop::tapKey("Return")) {
+    fail("xdotool could not press Return");
+  }
+  const std::string signature = steadySignature(*window);
+  if (signature.empty()) {
+    fail(std::string("the ") + subject.name + "'s window shows no steady frame");
+  }
+  if (conquestSignature.empty()) {
+    conquestSignature = signature;
+  } else if (signature != conquestSignature) {
+    fail(std::string("the ") + subject.name + " does not show the reference's conquest frame");
+  }
+
+  std::this_thread::sleep_for(1s);
+  const std::int64_t from = monotonicNanoseconds();
+  const double cpuBefore = program.cpuSeconds();
+  std::this_thread::sleep_for(std::chrono::seconds(options.steadySeconds));
+  const double cpuAfter = program.cpuSeconds();
+  const std::int64_t to = monotonicNanoseconds();
+
+  const PresentLog log = readPresentLog(settings.presentLogPath);
+  figures.renderer = log.renderer;
+  figures.pacing = pacingBetween(log.presentTimes, from, to);
+  if (figures.pacing.frames == 0) {
+    fail(std::string("the ") + subject.name + " presented nothing while measured");
+  }
+  figures.cpuMillisecondsPerFrame =
+      (cpuAfter - cpuBefore) * 1000.0 / static_cast<double>(figures.pacing.frames);
+  figures.peakResidentMiB = static_cast<double>(program.peakResidentKiB()) / 1024.0;
+  if (desktop::pixelSignature(*window) != conquestSignature) {
+    fail(std::string("the ") + subject.name + " left the conquest frame while measured");
+  }
+
+  if (!desktop::minimise(*window)) {
+    fail(std::string("could not minimise the ") + subject.name);
+  }
+  std::this_thread::sleep_for(1s);
+  const std::int64_t minimisedFrom = monotonicNanoseconds();
+  const double cpuMinimisedBefore = program.cpuSeconds();
+  std::this_thread::sleep_for(std::chrono::seconds(options.minimisedSeconds));
+  const double cpuMinimisedAfter = program.cpuSeconds();
+  const std::int64_t minimisedTo = monotonicNanoseconds();
+  figures.minimisedCorePercent = (cpuMinimisedAfter - cpuMinimisedBefore) * 100.0 /
+                                 (static_cast<double>(minimisedTo - minimisedFrom) / 1e9);
+  figures.framesWhileMinimised = pacingBetween(readPresentLog(settings.presentLogPath).presentTimes,
+                                               minimisedFrom, minimisedTo)
+                                     .frames;
+  program.stop();
+}
+
+Options parseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string name = argv[i];
+    const std::string value = argv[i + 1];
+    if (name == "--game") {
+      options.game = value;
+    } else if (name == "--reference") {
+      options.reference = value;
+    } else if (name == "--shim") {
+      options.shim = value;
+    } else if (name == "--workdir") {
+      options.workingDirectory = value;
+    } else if (name == "--seconds") {
+      options.steadySeconds = std::stoi(value);
+    } else if (name == "--minimised-seconds") {
+      options.minimisedSeconds = std::stoi(value);
+    } else if (name == "--launches") {
+      options.launches = std::stoi(value);
+    } else {
+      fail("unknown option " + name);
+    }
+  }
+  if (options.game.empty() || options.reference.empty() || options.shim.empty() ||
+      options.workingDirectory.empty()) {
+    fail(
+        "usage: quillmoor_frame_bench --game PATH --reference PATH --shim PATH --workdir DIR "
+        "[--seconds 30] [--minimised-seconds 10] [--launches 5]");
+  }
+  return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    const Options options = parseOptions(argc, argv);
+    const Workspace workspace(options);
+    const std::string loadBefore = loadAverage();
+    // The reference first: its frame is what the game must show before it is measured.
+    const std::vector<Subject> subjects = {{"reference", options.reference, false},
+                                           {"game", options.game, true}};
+    std::vector<ProgramFigures> figures(subjects.size());
+    measureStartups(workspace, subjects, options.launches, figures);
+    std::string conquestSignature;
+    for (std::size_t i = 0; i < subjects.size(); ++i) {
+      measureRun(options, workspace, subjects[i], conquestSignature, figures[i]);
+    }
+    std::cout << "Steady conquest frame, " << options.steadySeconds << " s each; minimised "
+              << options.minimisedSeconds << " s each; start-up median of " << options.launches
+              << " launches each. Load average before: " << loadBefore
+              << ", after: " << loadAverage() << " (2 cores shared with everything else).\n\n";
+    return printReport(figures[1], figures[0], std::cout) ? 0 : 3;
+  } catch (const std::exception& error) {
+    std::cerr << "frame bench: " << error.what() << "\n";
+    return 1;
+  }
+}

@@ -1,0 +1,22 @@
+// Reading the present shim's log.
+#include "present_log.h"
+
+#include <fstream>
+#include <sstream>
+
+PresentLog readPresentLog(const std::string& path) {
+  PresentLog log;
+  std::ifstream file(path);
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::size_t lineStart = 0;
+  for (std::size_t lineEnd = text.find('\n'); lineEnd != std::string::npos;
+       lineStart = lineEnd + 1, lineEnd = text.find('\n', lineStart)) {
+    const std::string line = text.substr(lineStart, lineEnd - lineStart);
+    if (line.rfind("renderer ", 0) == 0) {
+      log.renderer = line.substr(9);
+    } else if (!line.empty()) {
+      log.presentTimes.push_back(std::stoll(line));
+    }
+  }
+  return log;
+}

@@ -1,0 +1,22 @@
+// The side-by-side table of the game's and the reference's figures, checked against targets.
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+
+#include "pacing_figures.h"
+
+struct ProgramFigures {
+  std::string renderer;
+  PacingFigures pacing;
+  double cpuMillisecondsPerFrame = 0.0;
+  double startupMilliseconds = 0.0;  // median over the launches
+  double peakResidentMiB = 0.0;
+  double minimisedCorePercent = 0.0;  // CPU time over wall time while minimised
+  std::size_t framesWhileMinimised = 0;
+};
+
+// Prints a Markdown table of both programs, their ratio and each target's verdict.
+// True when the game meets every target.
+bool printReport(const ProgramFigures& game, const ProgramFigures& reference, std::ostream& out);

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the release game and the benchmarks, then measures: one frame of the game's own
+# logic (Google Benchmark), and the real game against a bare SDL2 reference on a virtual X
+# display with a window manager (frame rate, frame intervals, CPU per frame, start-up, peak
+# memory, CPU while minimised). Prints both tables; exits non-zero when a target is missed.
+# Usage: scripts/bench.sh [--seconds 30] [--minimised-seconds 10] [--launches 5]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/packages.sh"
+"$root/scripts/deps.sh" "${BUILD_PACKAGES[@]}" libbenchmark-dev xvfb xauth openbox xdotool \
+  x11-utils imagemagick
+
+build="$root/build-bench"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUILLMOOR_BUILD_BENCH=ON >/dev/null
+cmake --build "$build" --parallel 2 --target quillmoor quillmoor_reference \
+  quillmoor_present_shim quillmoor_frame_bench quillmoor_logic_bench >/dev/null
+
+echo "== One frame of the game's logic on the scripted platform"
+"$build/bench/quillmoor_logic_bench" --benchmark_min_time=0.5
+
+echo
+echo "== The game against the bare SDL2 reference (Xvfb, openbox)"
+xvfb_pid=""
+openbox_pid=""
+stop_display() {
+  [ -n "$openbox_pid" ] && kill "$openbox_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap stop_display EXIT
+
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$display_file" ] && break
+  sleep 0.1
+done
+export DISPLAY=":$(cat "$display_file")"
+rm -f "$display_file"
+
+openbox --sm-disable >/dev/null 2>&1 &
+openbox_pid=$!
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+
+"$build/bench/quillmoor_frame_bench" --game "$build/quillmoor" \
+  --reference "$build/bench/quillmoor_reference" \
+  --shim "$build/bench/libquillmoor_present_shim.so" --workdir "$root" "$@"
