@@ -4,6 +4,7 @@
 
 #include "backgrounds.h"
 #include "fonts.h"
+#include "headline.h"
 #include "keycaps.h"
 #include "layoutconstants.h"
 #include "noise.h"
@@ -69,14 +70,6 @@ void paintPanel(Canvas& canvas, const Panel& panel) {
                          width - 2 * kPanelBorder, height - 2 * kPanelBorder, 10, palette::kPanel);
 }
 
-TextStyle headingStyle() {
-  TextStyle style{palette::kParchment};
-  style.bottomColour = palette::kGold;
-  style.shadowOffset = 2;
-  style.shadowColour = withAlpha(palette::kInk, 180);
-  return style;
-}
-
 void paintFramedTile(Canvas& canvas, const Canvas& tile, int left, int top) {
   canvas.fillRoundedRect(left - 3, top - 3, tile.width() + 6, tile.height() + 6, 3,
                          palette::kGoldDeep);
@@ -105,7 +98,7 @@ void paintCompass(Canvas& canvas, int centreX, int centreY, const Font& font) {
   }
   canvas.fillCircle(cx, cy, 2.5, palette::kInk);
   drawText(canvas, font, "N", centreX, centreY - static_cast<int>(kRadius) - 26, Align::kCentre,
-           TextStyle{palette::kGold});
+           TextStyle(palette::kGold));
 }
 
 void paintLegend(Canvas& canvas, const Canvas& moveArea, const Canvas& notMoveArea) {
@@ -113,18 +106,18 @@ void paintLegend(Canvas& canvas, const Canvas& moveArea, const Canvas& notMoveAr
   const Font name(kDisplayFontFile, 21);
   const Font heading(kLabelFontFile, 15);
   const Font label(kLabelFontFile, 15);
-  drawText(canvas, name, "Quillmoor", panel.centreX(), 30, Align::kCentre, headingStyle());
+  drawText(canvas, name, "Quillmoor", panel.centreX(), 30, Align::kCentre, goldLettering(0, 2));
   paintRule(canvas, panel.centreX(), 68, 58);
   drawText(canvas, heading, "THE MAP", panel.centreX(), 86, Align::kCentre,
-           TextStyle{palette::kGold});
+           TextStyle(palette::kGold));
 
   const int tileLeft = panel.centreX() - kTileSize / 2;
   paintFramedTile(canvas, moveArea, tileLeft, 120);
   drawText(canvas, label, "Open moor", panel.centreX(), 190, Align::kCentre,
-           TextStyle{palette::kParchment});
+           TextStyle(palette::kParchment));
   paintFramedTile(canvas, notMoveArea, tileLeft, 240);
   drawText(canvas, label, "Stone wall", panel.centreX(), 310, Align::kCentre,
-           TextStyle{palette::kParchment});
+           TextStyle(palette::kParchment));
 
   paintCompass(canvas, panel.centreX(), 440, heading);
 }
@@ -135,9 +128,9 @@ void paintControls(Canvas& canvas) {
   const Font heading(kDisplayFontFile, 30);
   const Font caption(kLabelFontFile, 19);
   const Font keyLabel(kLabelFontFile, 17);
-  const TextStyle captionStyle{palette::kParchment};
+  const TextStyle captionStyle(palette::kParchment);
 
-  drawText(canvas, heading, "Controls", centreX, 28, Align::kCentre, headingStyle());
+  drawText(canvas, heading, "Controls", centreX, 28, Align::kCentre, goldLettering(0, 2));
   paintRule(canvas, centreX, 80, 100);
 
   constexpr int kArrowW = 52;
@@ -157,7 +150,7 @@ void paintControls(Canvas& canvas) {
 
   const int escWidth = 72;
   paintLabelledKey(canvas, {centreX - escWidth / 2, 414, escWidth, 44}, keyLabel, "Esc");
-  drawText(canvas, caption, "Quit", centreX, 472, Align::kCentre, TextStyle{palette::kSoftText});
+  drawText(canvas, caption, "Quit", centreX, 472, Align::kCentre, TextStyle(palette::kSoftText));
 }
 
 }  // namespace

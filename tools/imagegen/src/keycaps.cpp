@@ -27,7 +27,7 @@ void paintLabelledKey(Canvas& canvas, const KeyRect& key, const Font& font,
   const int faceHeight = key.h - kLip;
   const int top = key.y + (faceHeight - textHeight(font)) / 2;
   drawText(canvas, font, label, key.x + key.w / 2, top, Align::kCentre,
-           TextStyle{palette::kKeyMark});
+           TextStyle(palette::kKeyMark));
 }
 
 void paintArrowKey(Canvas& canvas, const KeyRect& key, Arrow arrow) {

@@ -36,7 +36,7 @@ void paintEnterPrompt(Canvas& canvas, int centreX, int top, const std::string& b
 
   const int middleY = top + kPlateHeight / 2;
   const int wordsTop = middleY - textHeight(words) / 2;
-  const TextStyle style{palette::kParchment};
+  const TextStyle style(palette::kParchment);
   int x = centreX - lineWidth / 2;
   drawText(canvas, words, before, x, wordsTop, Align::kLeft, style);
   x += textWidth(words, before) + kGap;

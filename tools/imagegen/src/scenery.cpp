@@ -2,6 +2,7 @@
 #include "scenery.h"
 
 #include <cmath>
+#include <utility>
 
 #include "noise.h"
 

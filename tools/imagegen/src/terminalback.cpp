@@ -2,13 +2,11 @@
 #include <vector>
 
 #include "backgrounds.h"
-#include "fonts.h"
+#include "headline.h"
 #include "layoutconstants.h"
-#include "ornament.h"
 #include "palette.h"
 #include "prompt.h"
 #include "scenery.h"
-#include "text.h"
 
 namespace {
 
@@ -58,22 +56,8 @@ Canvas paintTerminalBack() {
   paintBanner(canvas, bannerX, static_cast<int>(hillLineAt(bannerX, 476, kNearSwells)) + 4);
   paintHills(canvas, 476, kNearSwells, palette::kDawnNearHills);
 
-  const Font display(kDisplayFontFile, 86);
-  TextStyle headingStyle{palette::kParchment};
-  headingStyle.bottomColour = palette::kGold;
-  headingStyle.outlineWidth = 3;
-  headingStyle.outlineColour = palette::kInk;
-  headingStyle.shadowOffset = 6;
-  headingStyle.shadowColour = withAlpha(palette::kInk, 140);
-  drawText(canvas, display, "Round Complete", kScreenWidth / 2, 78, Align::kCentre, headingStyle);
-  paintRule(canvas, kScreenWidth / 2, 210, 250);
-
-  const Font line(kDisplayFontFile, 26);
-  TextStyle lineStyle{palette::kParchment};
-  lineStyle.shadowOffset = 2;
-  lineStyle.shadowColour = withAlpha(palette::kInk, 170);
-  drawText(canvas, line, "The banner flies over the moor.", kScreenWidth / 2, 232, Align::kCentre,
-           lineStyle);
+  paintHeadline(canvas,
+                {"Round Complete", 86, 78, 210, 250, "The banner flies over the moor.", 26, 232});
 
   paintEnterPrompt(canvas, kScreenWidth / 2, 448, "Press", "to return to the title");
   return canvas;

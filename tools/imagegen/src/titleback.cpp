@@ -2,13 +2,11 @@
 #include <vector>
 
 #include "backgrounds.h"
-#include "fonts.h"
+#include "headline.h"
 #include "layoutconstants.h"
-#include "ornament.h"
 #include "palette.h"
 #include "prompt.h"
 #include "scenery.h"
-#include "text.h"
 
 namespace {
 
@@ -60,22 +58,7 @@ Canvas paintTitleBack() {
   paintHills(canvas, 410, kMiddleSwells, palette::kMiddleHills);
   paintHills(canvas, 462, kNearSwells, palette::kNearHills);
 
-  const Font display(kDisplayFontFile, 124);
-  TextStyle nameStyle{palette::kParchment};
-  nameStyle.bottomColour = palette::kGold;
-  nameStyle.outlineWidth = 3;
-  nameStyle.outlineColour = palette::kInk;
-  nameStyle.shadowOffset = 7;
-  nameStyle.shadowColour = withAlpha(palette::kInk, 140);
-  drawText(canvas, display, "Quillmoor", kScreenWidth / 2, 70, Align::kCentre, nameStyle);
-  paintRule(canvas, kScreenWidth / 2, 246, 230);
-
-  const Font tagline(kDisplayFontFile, 24);
-  TextStyle taglineStyle{palette::kParchment};
-  taglineStyle.shadowOffset = 2;
-  taglineStyle.shadowColour = withAlpha(palette::kInk, 160);
-  drawText(canvas, tagline, "Cross the moor, tile by tile", kScreenWidth / 2, 266, Align::kCentre,
-           taglineStyle);
+  paintHeadline(canvas, {"Quillmoor", 124, 70, 246, 230, "Cross the moor, tile by tile", 24, 266});
 
   paintEnterPrompt(canvas, kScreenWidth / 2, 440, "Press", "to start");
   return canvas;
