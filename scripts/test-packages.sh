@@ -184,10 +184,20 @@ entry_value() { sed -n "s/^$1=//p" "$entry"; }
 expect_equal "menu entry Path= is the data directory" /usr/share/quillmoor "$(entry_value Path)"
 expect_equal "menu entry Exec= is the games launcher" /usr/games/quillmoor "$(entry_value Exec)"
 expect_equal "menu entry Categories=" "Game;" "$(entry_value Categories)"
+# Each icon is the sprite enlarged by a whole number, centred on a transparent square.
+sprite="$root/01_Images/protagonist_front.png"
+sprite_side=$(identify -format '%w' "$sprite")
 for size in 64 128 256; do
   icon="/usr/share/icons/hicolor/${size}x${size}/apps/$(entry_value Icon).png"
   expect_equal "icon ${size}x${size} installed at its size" "${size}x${size}" \
     "$(identify -format '%wx%h' "$icon" 2>&1)"
+  factor=$((size / sprite_side))
+  enlarged=$((factor * sprite_side))
+  convert "$sprite" -sample "${enlarged}x${enlarged}" -background none -gravity center \
+    -extent "${size}x${size}" "PNG32:$work/icon-expected.png"
+  expect_equal "icon ${size}x${size} is the sprite enlarged $factor times and centred" \
+    "0 pixels differ" \
+    "$(compare -metric AE "$icon" "$work/icon-expected.png" null: 2>&1 || true) pixels differ"
 done
 # Debian puts /usr/games on a player's PATH; root's PATH lacks it.
 play deb env PATH="/usr/games:$PATH" quillmoor
