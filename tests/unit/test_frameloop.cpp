@@ -73,7 +73,9 @@ TEST(FrameLoop, AFrameClearsReadsKeysRunsTheSceneThenPresents) {
 
 struct EndCase {
   const char* behaviour;
-  scripted::Script script;
+  std::vector<std::string> keysDown;
+  int startResult;
+  int framesBeforeClose;  // -1: as many as keysDown has
   int exitCode;
   int framesPresented;
   std::vector<Op> lastOps;
@@ -82,29 +84,41 @@ struct EndCase {
 TEST(FrameLoop, EndsOnEscapeOnCloseAndOnFailedStart) {
   const EndCase cases[] = {
       {"Escape held at start: no frame is drawn",
-       {{"Escape"}, 0, -1, {}},
+       {"Escape"},
+       0,
+       -1,
        0,
        0,
        {Op::kPumpEvents, Op::kIsKeyDown, Op::kStop}},
       {"Escape in a later frame ends before that frame",
-       {{"", "Return", "Escape"}, 0, -1, {}},
+       {"", "Return", "Escape"},
+       0,
+       -1,
        0,
        2,
        {Op::kPumpEvents, Op::kIsKeyDown, Op::kStop}},
       {"a closed window ends the loop without testing Escape",
-       {{"", "", "Escape"}, 0, 2, {}},
+       {"", "", "Escape"},
+       0,
+       2,
        0,
        2,
        {Op::kPresentFrame, Op::kPumpEvents, Op::kStop}},
       {"a failed start returns -1 and nothing runs after it",
-       {{"", ""}, -1, -1, {}},
+       {"", ""},
+       -1,
+       -1,
        -1,
        0,
        {Op::kSetLogging, Op::kStart}},
   };
   for (const EndCase& c : cases) {
     inFreshProcess([&] {
-      EXPECT_EQ(runScript(c.script).exitCode, c.exitCode) << c.behaviour;
+      scripted::Script script;
+      script.keysDown = c.keysDown;
+      script.startResult = c.startResult;
+      script.framesBeforeClose = c.framesBeforeClose;
+      EXPECT_EQ(runScript(script).exitCode, c.exitCode) << c.behaviour;
       EXPECT_EQ(scripted::framesRun(), c.framesPresented) << c.behaviour;
       const std::vector<Op> ops = opsOf(scripted::calls());
       const std::vector<Op> last(ops.end() - static_cast<long>(c.lastOps.size()), ops.end());
