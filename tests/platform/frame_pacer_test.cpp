@@ -1,5 +1,5 @@
-// Deadline pacing on a scripted clock: never early, never fast, short spins, fresh start
-// after a stall.
+// Deadline pacing on a scripted clock: never early, never fast, short spins, a late frame
+// waits for the next deadline.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -71,19 +71,24 @@ TEST(FramePacer, RunsAtTheRateAskedWithoutDrift) {
   }
 }
 
-TEST(FramePacer, ALateFrameIsNotWaitedForAndTheNextKeepsTheSchedule) {
-  ScriptedClock scripted;
-  FramePacer pacer(scripted.clock(), 60);
-  const Ticks origin = scripted.now - 1;
-  scripted.now = origin + kPeriodAt60 + 3'000;  // first frame overran by 3 ms
-  const Ticks before = scripted.now;
-  pacer.waitForNextFrame();
-  EXPECT_TRUE(scripted.sleeps.empty());
-  EXPECT_LE(scripted.now, before + 2) << "a late frame must not wait";
-  pacer.waitForNextFrame();
-  const Ticks secondDeadline = origin + 2 * 1'000'000 / 60;
-  EXPECT_GE(scripted.now, secondDeadline);
-  EXPECT_LE(scripted.now, secondDeadline + 2);
+// Like a display's refresh: a frame that misses its deadline waits for the next one on the
+// schedule, whether it is late by a little or by many periods.
+TEST(FramePacer, ALateFrameWaitsForTheNextDeadlineOnTheSchedule) {
+  struct Case {
+    Ticks lateBy;
+    Ticks expectedDeadlineNumber;
+  };
+  for (const Case c : {Case{3'000, 2}, Case{16'000, 2}, Case{20'000, 3}, Case{1'000'100, 62}}) {
+    ScriptedClock scripted;
+    FramePacer pacer(scripted.clock(), 60);
+    const Ticks origin = scripted.now - 1;
+    scripted.now = origin + kPeriodAt60 + c.lateBy;
+    pacer.waitForNextFrame();
+    const Ticks deadline = origin + c.expectedDeadlineNumber * 1'000'000 / 60;
+    EXPECT_GE(scripted.now, deadline) << "late by " << c.lateBy;
+    EXPECT_LE(scripted.now, deadline + 2)
+        << "late by " << c.lateBy << ": expected " << deadline << ", got " << scripted.now;
+  }
 }
 
 TEST(FramePacer, AfterAStallFramesAreNotRushedToCatchUp) {

@@ -2,7 +2,9 @@
 // pushed events, closing, pausing while hidden, and starting when it must not.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -225,6 +227,20 @@ TEST(StartUp, FailsWithoutAWindowWhileAnotherCopyHoldsTheLock) {
   stop();
 }
 
+// Whether another copy could lock the game's lock file now. A fresh open of the file makes a
+// lock of its own, which flock refuses while any other open of it, even in this process,
+// holds the lock.
+bool lockFileIsFree() {
+  const std::string path = std::string(SDL_getenv("XDG_RUNTIME_DIR")) + "/quillmoor.lock";
+  const int file = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (file < 0) {
+    return true;
+  }
+  const bool free = flock(file, LOCK_EX | LOCK_NB) == 0;
+  close(file);
+  return free;
+}
+
 // Runs start() with the standard error stream sent to a file, and gives what was written.
 std::string errorOutputOfStart(bool logging, int& result) {
   std::fflush(stderr);
@@ -263,14 +279,7 @@ TEST(StartUp, AFailedStartReleasesEverythingAndWritesNothingWithLoggingOff) {
   EXPECT_EQ(loudResult, -1);
   EXPECT_NE(loud, "") << "with logging on the failure is reported (and the capture works)";
 
-  const pid_t child = fork();
-  if (child == 0) {
-    _exit(acquireSingleInstanceLock() ? 0 : 1);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-      << "the failed start kept the single-copy lock";
+  EXPECT_TRUE(lockFileIsFree()) << "the failed start kept the single-copy lock";
 }
 
 }  // namespace

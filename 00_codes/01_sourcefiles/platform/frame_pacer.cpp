@@ -23,14 +23,11 @@ FramePacer::Ticks FramePacer::deadlineOf(std::uint64_t frameNumber) const {
 
 void FramePacer::waitForNextFrame() {
   ++frameNumber_;
-  const Ticks deadline = deadlineOf(frameNumber_);
   Ticks now = clock_.now();
-  if (now >= deadline) {
-    if (now >= deadlineOf(frameNumber_ + 1)) {
-      restart();
-    }
-    return;
+  if (now >= deadlineOf(frameNumber_)) {
+    frameNumber_ = (now - origin_) * framesPerSecond_ / clock_.ticksPerSecond + 1;
   }
+  const Ticks deadline = deadlineOf(frameNumber_);
   if (deadline - now > spinMargin_) {
     clock_.sleepFor(deadline - now - spinMargin_);
     now = clock_.now();

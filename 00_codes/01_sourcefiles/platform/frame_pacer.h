@@ -6,12 +6,13 @@
 
 namespace platform {
 
-// Frame n is due at origin + n periods, counted on a high-resolution clock, so rounding never
-// piles up into drift. A frame finished early sleeps until shortly before its deadline and
-// spins the rest, because sleeping wakes up late by a fraction of a millisecond; the spin is
-// short, so it costs little. A frame finished late is not waited for; when a whole period is
-// lost (a stall, a slow disk) the schedule starts afresh instead of rushing frames to catch
-// up, so the game never runs fast.
+// Frames are due on a fixed grid, origin + n periods of a high-resolution clock, as refreshes
+// of a display are; computing each deadline from n keeps rounding from piling up into drift.
+// A frame finished early sleeps until shortly before its deadline and spins the rest, because
+// sleeping wakes up late by a fraction of a millisecond; the spin is short, so it costs
+// little. A frame finished late waits for the next point of the grid, as it would miss a
+// vertical blank and wait for the next one: frames never come closer than one period, so
+// the game never runs fast to catch up.
 class FramePacer {
  public:
   using Ticks = std::uint64_t;
@@ -26,7 +27,7 @@ class FramePacer {
 
   // The next frame is due one period from now.
   void restart();
-  // Returns at the current frame's deadline, or at once when it has already passed.
+  // Returns at the first point of the grid after the previous frame's, and not before now.
   void waitForNextFrame();
 
  private:
