@@ -1,0 +1,168 @@
+// The built game itself, started headless from a directory whose 01_Images is broken: it
+// keeps running its frames, ends cleanly (exit code 0) when asked to quit, and its memory
+// stays bounded.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "image_faults.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using imagefaults::Fault;
+
+// Far above what the game needs and far below what decoding a 30000 x 30000 picture takes.
+constexpr long kMemoryBoundKiB = 512 * 1024;
+// Long enough for dozens of frames once the loop runs.
+constexpr auto kRunTime = 1500ms;
+// Start-up under a sanitizer on a loaded machine can be slow.
+constexpr auto kStartTimeout = 60s;
+constexpr auto kExitTimeout = 30s;
+
+struct Scratch {
+  Scratch() {
+    std::string pattern = fs::temp_directory_path() / "quillmoor-bad-binary-XXXXXX";
+    if (mkdtemp(pattern.data()) != nullptr) {
+      path = pattern;
+    }
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+  fs::path path;
+};
+
+// SDL installs its handler for SIGTERM when it starts; from then on the signal becomes a
+// quit request that the frame loop sees at its next frame.
+bool catchesSigterm(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigCgt:", 0) == 0) {
+      const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
+      return (caught >> (SIGTERM - 1) & 1) != 0;
+    }
+  }
+  return false;
+}
+
+struct Outcome {
+  bool started = false;       // the loop took over SIGTERM in time
+  bool stillRunning = false;  // after kRunTime of frames
+  int status = 0;
+  long peakKiB = 0;
+  std::string describe() const {
+    std::ostringstream text;
+    if (WIFEXITED(status)) {
+      text << "exit code " << WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+      text << "killed by signal " << WTERMSIG(status);
+    } else {
+      text << "status " << status;
+    }
+    return text.str();
+  }
+};
+
+Outcome runGameIn(const fs::path& workingDirectory, const fs::path& runtimeDirectory) {
+  Outcome outcome;
+  rusage usage{};
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(workingDirectory.c_str()) != 0) {
+      _exit(120);
+    }
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // A lock of its own, so no other copy of the game on this machine is in the way.
+    setenv("XDG_RUNTIME_DIR", runtimeDirectory.c_str(), 1);
+    execl(QUILLMOOR_GAME_BINARY, QUILLMOOR_GAME_BINARY, static_cast<char*>(nullptr));
+    _exit(121);
+  }
+  bool ended = false;
+  const auto hasEnded = [&] {
+    if (!ended && wait4(child, &outcome.status, WNOHANG, &usage) == child) {
+      ended = true;
+    }
+    return ended;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+  while (!hasEnded() && !catchesSigterm(child) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
+  }
+  outcome.started = !hasEnded() && catchesSigterm(child);
+  if (outcome.started) {
+    std::this_thread::sleep_for(kRunTime);
+    outcome.stillRunning = !hasEnded();
+  }
+  if (!hasEnded()) {
+    kill(child, outcome.started ? SIGTERM : SIGKILL);
+    const auto exitDeadline = std::chrono::steady_clock::now() + kExitTimeout;
+    while (!hasEnded()) {
+      if (std::chrono::steady_clock::now() > exitDeadline) {
+        kill(child, SIGKILL);
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+  outcome.peakKiB = usage.ru_maxrss;
+  return outcome;
+}
+
+void expectRunsAndQuitsCleanly(const std::string& what, const fs::path& workingDirectory) {
+  const fs::path runtime = workingDirectory / "runtime";
+  fs::create_directory(runtime);
+  fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+  const Outcome outcome = runGameIn(workingDirectory, runtime);
+  ASSERT_TRUE(outcome.started) << what << ": the game never reached its window ("
+                               << outcome.describe() << ")";
+  EXPECT_TRUE(outcome.stillRunning) << what << ": expected it still running after "
+                                    << kRunTime.count() << " ms, got " << outcome.describe();
+  EXPECT_TRUE(WIFEXITED(outcome.status) && WEXITSTATUS(outcome.status) == 0)
+      << what << ": expected exit code 0 after SIGTERM, got " << outcome.describe();
+  EXPECT_LT(outcome.peakKiB, kMemoryBoundKiB) << what << ": peak resident memory in KiB";
+}
+
+TEST(BadImagesInTheBinary, EachFaultInEveryFileRunsAndQuitsWithZero) {
+  for (Fault fault : imagefaults::allFaults()) {
+    Scratch scratch;
+    ASSERT_FALSE(scratch.path.empty());
+    fs::create_directory(scratch.path / "01_Images");
+    for (int index = 0; index < imagefaults::kImageFiles; ++index) {
+      imagefaults::writeImage(scratch.path / "01_Images", index, fault);
+    }
+    expectRunsAndQuitsCleanly(std::string("every file ") + imagefaults::nameOf(fault),
+                              scratch.path);
+  }
+}
+
+TEST(BadImagesInTheBinary, EveryFileBrokenDifferentlyRunsAndQuitsWithZero) {
+  Scratch scratch;
+  ASSERT_FALSE(scratch.path.empty());
+  fs::create_directory(scratch.path / "01_Images");
+  const std::vector<Fault>& all = imagefaults::allFaults();
+  std::string what = "mixed faults:";
+  for (int index = 0; index < imagefaults::kImageFiles; ++index) {
+    imagefaults::writeImage(scratch.path / "01_Images", index, all[index]);
+    what += std::string(" ") + imagefaults::nameOf(all[index]) + ",";
+  }
+  expectRunsAndQuitsCleanly(what, scratch.path);
+}
+
+TEST(BadImagesInTheBinary, WithoutTheImagesDirectoryRunsAndQuitsWithZero) {
+  Scratch scratch;
+  ASSERT_FALSE(scratch.path.empty());
+  expectRunsAndQuitsCleanly("no 01_Images directory", scratch.path);
+}
+
+}  // namespace
