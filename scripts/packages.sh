@@ -1,7 +1,16 @@
 # The Debian packages each command needs; sourced by the scripts beside it.
 # shellcheck disable=SC2034
 BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libsdl2-image-dev)
-TEST_PACKAGES=("${BUILD_PACKAGES[@]}" libgtest-dev xvfb xauth)
+# libgl1-mesa-dri: Mesa's GL drivers (only recommended by SDL), so the display-less platform
+# tests also draw through OpenGL, not only through SDL's software renderer.
+TEST_PACKAGES=("${BUILD_PACKAGES[@]}" libgtest-dev xvfb xauth libgl1-mesa-dri)
 PACKAGE_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev file)
 PACKAGE_TEST_PACKAGES=("${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils xvfb xauth openbox
   xdotool x11-apps x11-utils imagemagick)
+# Windows: the mingw-w64 cross compiler, and dpkg-dev to unpack Debian's SDL sources.
+WINDOWS_BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools dpkg-dev
+  debian-archive-keyring)
+# Its smoke test: Wine under Xvfb with the X libraries and GL that Wine only recommends.
+WINDOWS_TEST_PACKAGES=("${WINDOWS_BUILD_PACKAGES[@]}" wine wine64 xvfb xauth openbox xdotool
+  x11-utils imagemagick libgl1-mesa-dri libxcomposite1 libxcursor1 libxfixes3 libxi6
+  libxinerama1 libxrandr2 libxrender1 libxxf86vm1)
