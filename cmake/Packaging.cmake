@@ -27,7 +27,8 @@ install(TARGETS quillmoor RUNTIME DESTINATION ${quillmoor_binary_dir} COMPONENT 
 file(GLOB quillmoor_images CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/01_Images/*.png)
 install(FILES ${quillmoor_images} DESTINATION ${quillmoor_data_dir}/01_Images COMPONENT game)
 
-# Debian wants the manual page and the changelog compressed without a timestamp.
+# Debian wants the manual page and the changelog compressed without a timestamp. The
+# changelog is dated when CMake configures, or at SOURCE_DATE_EPOCH for a reproducible build.
 string(TIMESTAMP QUILLMOOR_PACKAGE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 configure_file(${quillmoor_packaging_source}/quillmoor.6.in
                ${quillmoor_packaging_build}/quillmoor.6 @ONLY)
@@ -58,7 +59,8 @@ foreach(launcher_place menu tarball)
     set(exclusion EXCLUDE_FROM_ALL)
   endif()
   file(RELATIVE_PATH QUILLMOOR_LAUNCHER_TO_DATA /${launcher_dir} /${quillmoor_data_dir})
-  file(RELATIVE_PATH QUILLMOOR_LAUNCHER_TO_BINARY /${launcher_dir} /${quillmoor_binary_dir}/quillmoor)
+  file(RELATIVE_PATH QUILLMOOR_LAUNCHER_TO_BINARY
+       /${launcher_dir} /${quillmoor_binary_dir}/quillmoor)
   configure_file(${quillmoor_packaging_source}/quillmoor.in
                  ${quillmoor_packaging_build}/${launcher_place}/quillmoor @ONLY)
   install(PROGRAMS ${quillmoor_packaging_build}/${launcher_place}/quillmoor
@@ -69,6 +71,7 @@ add_executable(quillmoor_icon_maker ${quillmoor_packaging_source}/make_icon.cpp)
 target_link_libraries(quillmoor_icon_maker PRIVATE SDL2::SDL2 SDL2_image::SDL2_image)
 set(quillmoor_sprite ${PROJECT_SOURCE_DIR}/01_Images/protagonist_front.png)
 set(quillmoor_icons)
+# The theme sizes that the 60-pixel sprite fills at whole-number enlargements (1, 2 and 4).
 foreach(size 64 128 256)
   set(icon ${quillmoor_packaging_build}/quillmoor-${size}.png)
   add_custom_command(
@@ -81,7 +84,8 @@ foreach(size 64 128 256)
           COMPONENT menu)
   list(APPEND quillmoor_icons ${icon})
 endforeach()
-add_custom_target(quillmoor_package_files ALL DEPENDS ${quillmoor_compressed_docs} ${quillmoor_icons})
+add_custom_target(quillmoor_package_files ALL
+                  DEPENDS ${quillmoor_compressed_docs} ${quillmoor_icons})
 
 install(CODE "
   set(QUILLMOOR_DESKTOP_TEMPLATE \"${quillmoor_packaging_source}/quillmoor.desktop.in\")

@@ -9,7 +9,8 @@ if(NOT QUILLMOOR_LAUNCHER MATCHES "^/[A-Za-z0-9_./+-]+$")
                       "digits and _./+- only; got ${CMAKE_INSTALL_PREFIX}")
 endif()
 
-set(entry "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${QUILLMOOR_DATADIR}/applications/quillmoor.desktop")
+set(entry
+    "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${QUILLMOOR_DATADIR}/applications/quillmoor.desktop")
 message(STATUS "Installing: ${entry}")
 configure_file("${QUILLMOOR_DESKTOP_TEMPLATE}" "${entry}" @ONLY)
 list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${entry}")

@@ -153,7 +153,8 @@ echo "== lintian $(basename "$deb")"
 if lintian --fail-on error "$deb" >"$work/lintian.txt" 2>&1; then
   pass "lintian reports no error"
 else
-  fail "lintian reports no error" "no E: lines" "$(grep '^E:' "$work/lintian.txt" || cat "$work/lintian.txt")"
+  fail "lintian reports no error" "no E: lines" \
+    "$(grep '^E:' "$work/lintian.txt" || cat "$work/lintian.txt")"
 fi
 grep -v 'running with root privileges' "$work/lintian.txt" || true
 
