@@ -14,6 +14,8 @@ constexpr std::array<std::int32_t, 6> kGlide = {50, 5, 3, 1, 1, 0};
 constexpr std::int32_t glideDistance() {
   std::int32_t total = 0;
   for (std::int32_t step : kGlide) {
+    // std::accumulate is not constexpr before C++20.
+    // cppcheck-suppress useStlAlgorithm
     total += step;
   }
   return total;

@@ -67,7 +67,8 @@ std::optional<FramePacer> pacer;
 SDL_LogOutputFunction sdlDefaultLogOutput = nullptr;
 void* sdlDefaultLogData = nullptr;
 
-void discardLogMessage(void*, int, SDL_LogPriority, const char*) {}
+void discardLogMessage(void* /*data*/, int /*category*/, SDL_LogPriority /*priority*/,
+                       const char* /*message*/) {}
 
 // Logging off silences SDL's messages as well as ours; on, they go where SDL sends them by
 // default (the standard error stream), never to a file.
@@ -129,7 +130,9 @@ void releaseEverything() {
 }
 
 SDL_Window* openWindow() {
-  Uint32 flags = SDL_WINDOW_SHOWN;
+  // Hidden until the renderer exists: an OpenGL renderer may make SDL recreate the window,
+  // which would flash a window that is then destroyed.
+  Uint32 flags = SDL_WINDOW_HIDDEN;
   if (!settings.windowed) {
     flags |= SDL_WINDOW_FULLSCREEN;
   }
@@ -171,7 +174,8 @@ void startPacingItself() {
   const FramePacer::Clock clock{
       [] { return SDL_GetPerformanceCounter(); },
       [](FramePacer::Ticks ticks) {
-        const double seconds = static_cast<double>(ticks) / SDL_GetPerformanceFrequency();
+        const double seconds =
+            static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
       },
       SDL_GetPerformanceFrequency()};
@@ -202,8 +206,10 @@ void choosePacing() {
 
 void judgePresentTimes() {
   std::vector<Uint64> sorted = presentDurations;
-  std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
-  const Uint64 median = sorted[sorted.size() / 2];
+  const std::size_t middle = sorted.size() / 2;
+  std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(middle),
+                   sorted.end());
+  const Uint64 median = sorted[middle];
   const Uint64 halfFrame = SDL_GetPerformanceFrequency() / static_cast<Uint64>(displayRate) / 2;
   presentDurations.clear();
   if (median < halfFrame) {
@@ -308,6 +314,7 @@ int start() {
   if (renderer == nullptr) {
     return fail("Cannot create a renderer");
   }
+  SDL_ShowWindow(window);
   driverTracksFocus = videoDriverTracksFocus();
   choosePacing();
   return 0;
