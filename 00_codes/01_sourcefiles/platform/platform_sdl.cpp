@@ -122,6 +122,7 @@ void releaseEverything() {
     window = nullptr;
   }
   pacer.reset();
+  pacing = Pacing::kCheckingVsync;
   presentDurations.clear();
   keyboard.releaseAll();
   closeRequested = false;
