@@ -94,6 +94,25 @@ TEST_F(ImageLoading, RelativePathsResolveAgainstTheWorkingDirectory) {
   EXPECT_EQ(missing, -1) << "cell.png is not in the working directory";
 }
 
+// The PNG decoder prints its own complaints about a broken file; with logging off the game
+// must still write nothing.
+TEST_F(ImageLoading, ABrokenFileWritesNothingWithLoggingOff) {
+  writePng(fixture("good.png"), Picture{6, 6, std::vector<std::uint32_t>(36, 0xFF336699)});
+  std::vector<char> broken = readBytes(fixture("good.png"));
+  broken.resize(broken.size() - 20);  // cuts into the image data
+  writeBytes(fixture("broken.png"), broken);
+  const auto load = [this] { EXPECT_EQ(loadImage(fixture("broken.png").c_str()), -1); };
+
+  setLogging(true);
+  const std::string loud = standardErrorWrittenBy(load);
+  setLogging(false);
+  const std::string quiet = standardErrorWrittenBy(load);
+  EXPECT_EQ(quiet, "") << "written with logging off";
+  if (loud.empty()) {
+    GTEST_SKIP() << "this decoder says nothing about a broken file, so there is nothing to hush";
+  }
+}
+
 TEST_F(ImageLoading, NothingLoadsBeforeStartOrAfterStop) {
   writePng(fixture("good.png"), Picture{2, 2, std::vector<std::uint32_t>(4, 0xFFFFFFFF)});
   stop();

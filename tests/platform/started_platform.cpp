@@ -3,6 +3,9 @@
 
 #include <SDL_image.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <sstream>
 
 #include "platform/platform.h"
@@ -56,6 +59,24 @@ Picture readBackBuffer() {
     return ::testing::AssertionSuccess();
   }
   return ::testing::AssertionFailure() << mismatches << " pixels differ; " << first.str();
+}
+
+std::string standardErrorWrittenBy(const std::function<void()>& action) {
+  std::fflush(stderr);
+  const int saved = dup(STDERR_FILENO);
+  std::FILE* capture = std::tmpfile();
+  dup2(fileno(capture), STDERR_FILENO);
+  action();
+  std::fflush(stderr);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  std::rewind(capture);
+  std::string written;
+  for (int c = std::fgetc(capture); c != EOF; c = std::fgetc(capture)) {
+    written.push_back(static_cast<char>(c));
+  }
+  std::fclose(capture);
+  return written;
 }
 
 void StartedPlatform::SetUp() {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ Picture readBackBuffer();
 
 // Compares two frames pixel by pixel; on a difference names the first pixel and the count.
 ::testing::AssertionResult framesEqual(const Picture& expected, const Picture& got);
+
+// Runs `action` with the standard error stream sent to a file, and gives what was written.
+std::string standardErrorWrittenBy(const std::function<void()>& action);
 
 // A started layer (window "Quillmoor test", 960 x 540, logging off) and a fresh temporary
 // directory for fixtures; everything is stopped and removed afterwards.

@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -241,35 +240,17 @@ bool lockFileIsFree() {
   return free;
 }
 
-// Runs start() with the standard error stream sent to a file, and gives what was written.
-std::string errorOutputOfStart(bool logging, int& result) {
-  std::fflush(stderr);
-  const int saved = dup(STDERR_FILENO);
-  std::FILE* capture = std::tmpfile();
-  dup2(fileno(capture), STDERR_FILENO);
-  setLogging(logging);
-  result = start();
-  std::fflush(stderr);
-  dup2(saved, STDERR_FILENO);
-  close(saved);
-  std::rewind(capture);
-  std::string written;
-  for (int c = std::fgetc(capture); c != EOF; c = std::fgetc(capture)) {
-    written.push_back(static_cast<char>(c));
-  }
-  std::fclose(capture);
-  return written;
-}
-
 TEST(StartUp, AFailedStartReleasesEverythingAndWritesNothingWithLoggingOff) {
   releaseSingleInstanceLock();
   const std::string driver = SDL_getenv("SDL_VIDEODRIVER") ? SDL_getenv("SDL_VIDEODRIVER") : "";
   setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
   int quietResult = 0;
-  const std::string quiet = errorOutputOfStart(false, quietResult);
+  setLogging(false);
+  const std::string quiet = standardErrorWrittenBy([&quietResult] { quietResult = start(); });
   const Uint32 sdlParts = SDL_WasInit(0);
   int loudResult = 0;
-  const std::string loud = errorOutputOfStart(true, loudResult);
+  setLogging(true);
+  const std::string loud = standardErrorWrittenBy([&loudResult] { loudResult = start(); });
   setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
   setLogging(false);
 

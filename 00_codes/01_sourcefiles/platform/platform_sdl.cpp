@@ -14,6 +14,7 @@
 #include "platform/frame_pacer.h"
 #include "platform/platform.h"
 #include "platform/png_header.h"
+#include "platform/quiet_standard_error.h"
 #include "platform/sdl_keyboard.h"
 #include "platform/sdl_test_access.h"
 #include "platform/single_instance.h"
@@ -293,6 +294,8 @@ int start() {
     return 0;
   }
   applyLogSetting();
+  // GL drivers report trouble straight to the standard error stream.
+  const QuietStandardError quiet(!settings.logging);
   // Before SDL is touched, so that a second copy never flashes a window.
   if (!acquireSingleInstanceLock()) {
     SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Another copy of the game is already running");
@@ -420,7 +423,12 @@ int loadImage(const char* path) {
     SDL_RWclose(file);
     return -1;
   }
-  SDL_Surface* surface = IMG_Load_RW(file, 1);
+  SDL_Surface* surface = nullptr;
+  {
+    // The PNG decoder prints its complaints about a broken file itself.
+    const QuietStandardError quiet(!settings.logging);
+    surface = IMG_Load_RW(file, 1);
+  }
   if (surface == nullptr) {
     return -1;
   }
