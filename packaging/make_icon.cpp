@@ -5,14 +5,18 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
+constexpr int kBitsPerPixel = 32;
+
 std::uint32_t* pixelAt(SDL_Surface* surface, int x, int y) {
-  auto* row = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
+  auto* row =
+      static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
   return reinterpret_cast<std::uint32_t*>(row) + x;
 }
 
@@ -20,7 +24,8 @@ std::uint32_t* pixelAt(SDL_Surface* surface, int x, int y) {
 // that still fits; whatever the sprite does not cover stays fully transparent.
 SDL_Surface* makeIcon(SDL_Surface* sprite, int size) {
   const int factor = size / std::max(sprite->w, sprite->h);
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormat(0, size, size, kBitsPerPixel, SDL_PIXELFORMAT_RGBA32);
   if (factor < 1 || icon == nullptr) {
     SDL_FreeSurface(icon);
     return nullptr;
