@@ -50,6 +50,10 @@ bool activate(const std::string& window) {
   return succeeds("timeout 10 xdotool windowactivate --sync " + window);
 }
 
+bool focus(const std::string& window) {
+  return succeeds("timeout 10 xdotool windowfocus --sync " + window);
+}
+
 bool tapKey(const char* keyName) {
   return succeeds(std::string("xdotool key ") + keyName);
 }

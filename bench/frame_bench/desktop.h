@@ -13,6 +13,7 @@ namespace desktop {
 // The visible top-level window of a process, waiting up to `timeout` for it.
 std::optional<std::string> windowOf(pid_t pid, std::chrono::seconds timeout);
 bool activate(const std::string& window);
+bool focus(const std::string& window);
 // A press and release, sent to whichever window has the focus.
 bool tapKey(const char* keyName);
 bool minimise(const std::string& window);

@@ -116,16 +116,41 @@ void measureStartups(const Workspace& workspace, const std::vector<Subject>& sub
   }
 }
 
-// The same frame on several screenshots in a row, so a frame in passing does not count.
-std::string steadySignature(const std::string& window) {
+// The frame the window shows once it has stopped changing: the same on two screenshots in
+// a row, and equal to `wanted` when that is given (the game may need a moment to switch).
+std::string steadySignature(const std::string& window, const std::string& wanted,
+                            std::chrono::seconds timeout) {
   std::string previous;
-  for (int attempt = 0; attempt < 20; ++attempt) {
+  const auto giveUpAt = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < giveUpAt) {
     const std::string current = desktop::pixelSignature(window);
-    if (!current.empty() && current == previous) {
+    if (!current.empty() && current == previous && (wanted.empty() || current == wanted)) {
       return current;
     }
     previous = current;
     std::this_thread::sleep_for(100ms);
+  }
+  return {};
+}
+
+// Brings the window to the conquest frame: the reference shows it from the start, the game
+// after Return on its title. A press that reached no window (the focus was still on its way)
+// leaves the title on screen, and only then is Return pressed again.
+std::string showConquest(const std::string& window, const Subject& subject,
+                         const std::string& conquestSignature) {
+  const std::string first = steadySignature(window, "", 10s);
+  if (!subject.startsOnTitle || first.empty()) {
+    return first;
+  }
+  for (int press = 0; press < 3; ++press) {
+    desktop::focus(window);
+    if (!desktop::tapKey("Return")) {
+      fail("xdotool could not press Return");
+    }
+    const std::string shown = steadySignature(window, conquestSignature, 5s);
+    if (!shown.empty() || steadySignature(window, "", 5s) != first) {
+      return shown;
+    }
   }
   return {};
 }
@@ -141,19 +166,13 @@ void measureRun(const Options& options, const Workspace& workspace, const Subjec
   if (!window || !desktop::activate(*window)) {
     fail(std::string("no window to activate for the ") + subject.name);
   }
-  std::this_thread::sleep_for(300ms);
-  if (subject.startsOnTitle && !desktop::tapKey("Return")) {
-    fail("xdotool could not press Return");
-  }
-  const std::string signature = steadySignature(*window);
+  const std::string signature = showConquest(*window, subject, conquestSignature);
   if (signature.empty()) {
-    fail(std::string("the ") + subject.name + "'s window shows no steady frame");
+    fail(std::string("the ") + subject.name +
+         (conquestSignature.empty() ? "'s window shows no steady frame"
+                                    : " does not show the reference's conquest frame"));
   }
-  if (conquestSignature.empty()) {
-    conquestSignature = signature;
-  } else if (signature != conquestSignature) {
-    fail(std::string("the ") + subject.name + " does not show the reference's conquest frame");
-  }
+  conquestSignature = signature;
 
   std::this_thread::sleep_for(1s);
   const std::int64_t from = monotonicNanoseconds();
