@@ -1,5 +1,5 @@
-// Deadline pacing on a scripted clock: never early, never fast, short spins, a late frame
-// waits for the next deadline.
+// Deadline pacing on a scripted clock: never early, never fast, short spins, a fresh
+// schedule after a late frame.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -71,24 +71,43 @@ TEST(FramePacer, RunsAtTheRateAskedWithoutDrift) {
   }
 }
 
-// Like a display's refresh: a frame that misses its deadline waits for the next one on the
-// schedule, whether it is late by a little or by many periods.
-TEST(FramePacer, ALateFrameWaitsForTheNextDeadlineOnTheSchedule) {
+// A frame that comes in late returns at once; the next one is due a whole period after it,
+// unless it was late by no more than the spin margin, which the schedule absorbs.
+TEST(FramePacer, ALateFrameReturnsAtOnceAndTheNextGetsAWholePeriod) {
   struct Case {
     Ticks lateBy;
-    Ticks expectedDeadlineNumber;
+    bool keepsSchedule;
   };
-  for (const Case c : {Case{3'000, 2}, Case{16'000, 2}, Case{20'000, 3}, Case{1'000'100, 62}}) {
+  for (const Case c :
+       {Case{200, true}, Case{3'000, false}, Case{20'000, false}, Case{1'000'000, false}}) {
     ScriptedClock scripted;
     FramePacer pacer(scripted.clock(), 60);
     const Ticks origin = scripted.now - 1;
     scripted.now = origin + kPeriodAt60 + c.lateBy;
+    const Ticks arrived = scripted.now;
     pacer.waitForNextFrame();
-    const Ticks deadline = origin + c.expectedDeadlineNumber * 1'000'000 / 60;
-    EXPECT_GE(scripted.now, deadline) << "late by " << c.lateBy;
-    EXPECT_LE(scripted.now, deadline + 2)
-        << "late by " << c.lateBy << ": expected " << deadline << ", got " << scripted.now;
+    EXPECT_TRUE(scripted.sleeps.empty()) << "late by " << c.lateBy << ": slept";
+    EXPECT_LE(scripted.now, arrived + 2) << "late by " << c.lateBy << ": waited";
+    pacer.waitForNextFrame();
+    const Ticks expected = c.keepsSchedule ? origin + 2 * 1'000'000 / 60 : arrived + kPeriodAt60;
+    EXPECT_GE(scripted.now, expected) << "late by " << c.lateBy << ": next frame came early";
+    EXPECT_LE(scripted.now, expected + 3)
+        << "late by " << c.lateBy << ": expected " << expected << ", got " << scripted.now;
   }
+}
+
+// Sleeping can wake far too late on a busy machine; the frame after such a wake-up still
+// gets its whole period.
+TEST(FramePacer, AFrameWokenLateDoesNotShortenTheNext) {
+  ScriptedClock scripted;
+  scripted.oversleep = 4'000;
+  FramePacer pacer(scripted.clock(), 60);
+  pacer.waitForNextFrame();
+  const Ticks returned = scripted.now;
+  scripted.oversleep = 100;
+  pacer.waitForNextFrame();
+  EXPECT_GE(scripted.now - returned, kPeriodAt60 - 1)
+      << "frame after a late wake-up lasted " << scripted.now - returned;
 }
 
 TEST(FramePacer, AfterAStallFramesAreNotRushedToCatchUp) {

@@ -22,18 +22,22 @@ FramePacer::Ticks FramePacer::deadlineOf(std::uint64_t frameNumber) const {
 }
 
 void FramePacer::waitForNextFrame() {
-  ++frameNumber_;
+  const Ticks deadline = deadlineOf(frameNumber_ + 1);
   Ticks now = clock_.now();
-  if (now >= deadlineOf(frameNumber_)) {
-    frameNumber_ = (now - origin_) * framesPerSecond_ / clock_.ticksPerSecond + 1;
+  if (now < deadline) {
+    if (deadline - now > spinMargin_) {
+      clock_.sleepFor(deadline - now - spinMargin_);
+      now = clock_.now();
+    }
+    while (now < deadline) {
+      now = clock_.now();
+    }
   }
-  const Ticks deadline = deadlineOf(frameNumber_);
-  if (deadline - now > spinMargin_) {
-    clock_.sleepFor(deadline - now - spinMargin_);
-    now = clock_.now();
-  }
-  while (now < deadline) {
-    now = clock_.now();
+  if (now - deadline > spinMargin_) {
+    origin_ = now;
+    frameNumber_ = 0;
+  } else {
+    ++frameNumber_;
   }
 }
 

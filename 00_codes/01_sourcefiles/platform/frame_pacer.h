@@ -6,13 +6,14 @@
 
 namespace platform {
 
-// Frames are due on a fixed grid, origin + n periods of a high-resolution clock, as refreshes
-// of a display are; computing each deadline from n keeps rounding from piling up into drift.
-// A frame finished early sleeps until shortly before its deadline and spins the rest, because
-// sleeping wakes up late by a fraction of a millisecond; the spin is short, so it costs
-// little. A frame finished late waits for the next point of the grid, as it would miss a
-// vertical blank and wait for the next one: frames never come closer than one period, so
-// the game never runs fast to catch up.
+// Frame n is due at origin + n periods of a high-resolution clock; computing each deadline
+// from n keeps rounding from piling up into drift. A frame finished early sleeps until
+// shortly before its deadline and spins the rest, because sleeping wakes up late by a
+// fraction of a millisecond; the spin is short, so it costs little. A frame that ends up
+// more than that half millisecond past its deadline (slow work, a busy machine) starts a new
+// schedule from where it is: the next frame gets a whole period, never a shortened one to
+// catch up, so the game never runs fast. There is no display refresh to stay in step with
+// here (the pacer is only used where presenting does not wait for one), so nothing is lost.
 class FramePacer {
  public:
   using Ticks = std::uint64_t;
@@ -27,7 +28,7 @@ class FramePacer {
 
   // The next frame is due one period from now.
   void restart();
-  // Returns at the first point of the grid after the previous frame's, and not before now.
+  // Returns at the current frame's deadline, or at once when that has already passed.
   void waitForNextFrame();
 
  private:
