@@ -5,8 +5,8 @@ BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libsdl2-image-dev)
 # tests also draw through OpenGL, not only through SDL's software renderer.
 TEST_PACKAGES=("${BUILD_PACKAGES[@]}" libgtest-dev xvfb xauth libgl1-mesa-dri)
 PACKAGE_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev file)
-PACKAGE_TEST_PACKAGES=("${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils xvfb xauth openbox
-  xdotool x11-apps x11-utils imagemagick)
+PACKAGE_TEST_PACKAGES=("${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils libglib2.0-bin xvfb
+  xauth openbox xdotool x11-apps x11-utils imagemagick)
 # Windows: the mingw-w64 cross compiler, and dpkg-dev to unpack Debian's SDL sources.
 WINDOWS_BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools dpkg-dev
   debian-archive-keyring)

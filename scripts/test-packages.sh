@@ -148,6 +148,35 @@ play() {
   expect_equal "$label: no file written in the working directory" "" "$(ls -A "$cwd")"
 }
 
+# play_from_menu ENTRY: starts the game the way a desktop's menu does, through GLib's
+# launcher, which honours Exec= and Path=; checks the title frame and that Escape ends it.
+# The game is then no child of ours, so its exit code cannot be seen here.
+play_from_menu() {
+  local window pid=""
+  gio launch "$1" >"$work/menu.log" 2>&1 || cat "$work/menu.log"
+  if window=$(wait_for_title_frame menu); then
+    pass "menu: window titled Quillmoor shows the title background"
+    pid=$(xdotool getwindowpid "$window")
+    press_escape "$window"
+    for _ in $(seq 100); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+      kill -9 "$pid"
+      fail "menu: Escape ends the game" "exit within 10 s" "still running"
+    else
+      pass "menu: Escape ends the game"
+    fi
+  else
+    fail "menu: window titled Quillmoor shows the title background" "0 pixels differ" "$window"
+    for window in $(xdotool search --name '^Quillmoor$' 2>/dev/null || true); do
+      pid=$(xdotool getwindowpid "$window" 2>/dev/null || true)
+      if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+    done
+  fi
+}
+
 # --- The .deb ---------------------------------------------------------------------------
 echo "== lintian $(basename "$deb")"
 if lintian --fail-on error "$deb" >"$work/lintian.txt" 2>&1; then
@@ -202,6 +231,7 @@ for size in 64 128 256; do
 done
 # Debian puts /usr/games on a player's PATH; root's PATH lacks it.
 play deb env PATH="/usr/games:$PATH" quillmoor
+play_from_menu "$entry"
 
 echo "== remove quillmoor"
 dpkg --purge quillmoor >/dev/null
