@@ -3,9 +3,17 @@
 # logic (Google Benchmark), and the real game against a bare SDL2 reference on a virtual X
 # display with a window manager (frame rate, frame intervals, CPU per frame, start-up, peak
 # memory, CPU while minimised). Prints both tables; exits non-zero when a target is missed.
-# Usage: scripts/bench.sh [--seconds 30] [--minimised-seconds 10] [--launches 5]
+# Usage: scripts/bench.sh [--raised-priority] [--seconds 30] [--minimised-seconds 10]
+#                         [--launches 5] [--rounds 3]
+# --raised-priority (root) runs the display, the window manager and both programs at nice -10,
+# for a machine busy with other work; both programs get the same treatment.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+priority=()
+if [ "${1:-}" = "--raised-priority" ]; then
+  priority=(nice -n -10)
+  shift
+fi
 source "$root/scripts/packages.sh"
 "$root/scripts/deps.sh" "${BUILD_PACKAGES[@]}" libbenchmark-dev xvfb xauth openbox xdotool \
   x11-utils imagemagick
@@ -29,7 +37,7 @@ stop_display() {
 trap stop_display EXIT
 
 display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+"${priority[@]}" Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 100); do
   [ -s "$display_file" ] && break
@@ -38,13 +46,13 @@ done
 export DISPLAY=":$(cat "$display_file")"
 rm -f "$display_file"
 
-openbox --sm-disable >/dev/null 2>&1 &
+"${priority[@]}" openbox --sm-disable >/dev/null 2>&1 &
 openbox_pid=$!
 for _ in $(seq 100); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.1
 done
 
-"$build/bench/quillmoor_frame_bench" --game "$build/quillmoor" \
+"${priority[@]}" "$build/bench/quillmoor_frame_bench" --game "$build/quillmoor" \
   --reference "$build/bench/quillmoor_reference" \
   --shim "$build/bench/libquillmoor_present_shim.so" --workdir "$root" "$@"

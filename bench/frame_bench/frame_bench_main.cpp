@@ -31,6 +31,7 @@ struct Options {
   int steadySeconds = 30;
   int minimisedSeconds = 10;
   int launches = 5;
+  int rounds = 3;  // the steady and minimised time is split over this many runs of each
 };
 
 struct Subject {
@@ -155,11 +156,24 @@ std::string showConquest(const std::string& window, const Subject& subject,
   return {};
 }
 
-// One long run: brought to the conquest frame, measured steady, then measured minimised.
-// `conquestSignature` is the reference's frame, taken when it runs and checked for the game.
-void measureRun(const Options& options, const Workspace& workspace, const Subject& subject,
-                std::string& conquestSignature, ProgramFigures& figures) {
-  const LaunchSettings settings = workspace.settingsFor(subject, "steady");
+// What one run of a program gave: its steady stretch and its minimised stretch.
+struct RunSample {
+  std::string renderer;
+  PresentTimes steadyPresents;
+  double steadyCpuSeconds = 0.0;
+  double minimisedCpuSeconds = 0.0;
+  double minimisedSeconds = 0.0;
+  std::size_t framesWhileMinimised = 0;
+  long peakResidentKiB = 0;
+};
+
+// One run: brought to the conquest frame, measured steady, then measured minimised.
+// `conquestSignature` is the reference's frame, taken when it first runs and checked for
+// every later run.
+RunSample measureRun(const Workspace& workspace, const Subject& subject, int round,
+                     std::chrono::seconds steady, std::chrono::seconds minimised,
+                     std::string& conquestSignature) {
+  const LaunchSettings settings = workspace.settingsFor(subject, "run" + std::to_string(round));
   RunningProgram program(settings);
   firstPresent(program, settings.presentLogPath);
   const std::optional<std::string> window = desktop::windowOf(program.pid(), 20s);
@@ -174,22 +188,21 @@ void measureRun(const Options& options, const Workspace& workspace, const Subjec
   }
   conquestSignature = signature;
 
+  RunSample sample;
   std::this_thread::sleep_for(1s);
   const std::int64_t from = monotonicNanoseconds();
   const double cpuBefore = program.cpuSeconds();
-  std::this_thread::sleep_for(std::chrono::seconds(options.steadySeconds));
-  const double cpuAfter = program.cpuSeconds();
+  std::this_thread::sleep_for(steady);
+  sample.steadyCpuSeconds = program.cpuSeconds() - cpuBefore;
   const std::int64_t to = monotonicNanoseconds();
 
   const PresentLog log = readPresentLog(settings.presentLogPath);
-  figures.renderer = log.renderer;
-  figures.pacing = pacingBetween(log.presentTimes, from, to);
-  if (figures.pacing.frames == 0) {
+  sample.renderer = log.renderer;
+  sample.steadyPresents = presentsBetween(log.presentTimes, from, to);
+  if (sample.steadyPresents.empty()) {
     fail(std::string("the ") + subject.name + " presented nothing while measured");
   }
-  figures.cpuMillisecondsPerFrame =
-      (cpuAfter - cpuBefore) * 1000.0 / static_cast<double>(figures.pacing.frames);
-  figures.peakResidentMiB = static_cast<double>(program.peakResidentKiB()) / 1024.0;
+  sample.peakResidentKiB = program.peakResidentKiB();
   if (desktop::pixelSignature(*window) != conquestSignature) {
     fail(std::string("the ") + subject.name + " left the conquest frame while measured");
   }
@@ -200,15 +213,40 @@ void measureRun(const Options& options, const Workspace& workspace, const Subjec
   std::this_thread::sleep_for(1s);
   const std::int64_t minimisedFrom = monotonicNanoseconds();
   const double cpuMinimisedBefore = program.cpuSeconds();
-  std::this_thread::sleep_for(std::chrono::seconds(options.minimisedSeconds));
-  const double cpuMinimisedAfter = program.cpuSeconds();
+  std::this_thread::sleep_for(minimised);
+  sample.minimisedCpuSeconds = program.cpuSeconds() - cpuMinimisedBefore;
   const std::int64_t minimisedTo = monotonicNanoseconds();
-  figures.minimisedCorePercent = (cpuMinimisedAfter - cpuMinimisedBefore) * 100.0 /
-                                 (static_cast<double>(minimisedTo - minimisedFrom) / 1e9);
-  figures.framesWhileMinimised = pacingBetween(readPresentLog(settings.presentLogPath).presentTimes,
-                                               minimisedFrom, minimisedTo)
-                                     .frames;
+  sample.minimisedSeconds = static_cast<double>(minimisedTo - minimisedFrom) / 1e9;
+  sample.framesWhileMinimised =
+      presentsBetween(readPresentLog(settings.presentLogPath).presentTimes, minimisedFrom,
+                      minimisedTo)
+          .size();
   program.stop();
+  return sample;
+}
+
+// The runs of one program added up: CPU over all steady frames, the highest peak memory,
+// CPU over all minimised time.
+void addUp(const std::vector<RunSample>& runs, ProgramFigures& figures) {
+  std::vector<PresentTimes> stretches;
+  double steadyCpu = 0.0;
+  double minimisedCpu = 0.0;
+  double minimisedSeconds = 0.0;
+  long peakKiB = 0;
+  for (const RunSample& run : runs) {
+    stretches.push_back(run.steadyPresents);
+    steadyCpu += run.steadyCpuSeconds;
+    minimisedCpu += run.minimisedCpuSeconds;
+    minimisedSeconds += run.minimisedSeconds;
+    figures.framesWhileMinimised += run.framesWhileMinimised;
+    peakKiB = std::max(peakKiB, run.peakResidentKiB);
+    figures.renderer = run.renderer;
+  }
+  figures.pacing = pacingOf(stretches);
+  figures.cpuMillisecondsPerFrame =
+      steadyCpu * 1000.0 / static_cast<double>(std::max<std::size_t>(figures.pacing.frames, 1));
+  figures.peakResidentMiB = static_cast<double>(peakKiB) / 1024.0;
+  figures.minimisedCorePercent = minimisedCpu * 100.0 / minimisedSeconds;
 }
 
 Options parseOptions(int argc, char** argv) {
@@ -230,6 +268,8 @@ Options parseOptions(int argc, char** argv) {
       options.minimisedSeconds = std::stoi(value);
     } else if (name == "--launches") {
       options.launches = std::stoi(value);
+    } else if (name == "--rounds") {
+      options.rounds = std::max(1, std::stoi(value));
     } else {
       fail("unknown option " + name);
     }
@@ -238,7 +278,7 @@ Options parseOptions(int argc, char** argv) {
       options.workingDirectory.empty()) {
     fail(
         "usage: quillmoor_frame_bench --game PATH --reference PATH --shim PATH --workdir DIR "
-        "[--seconds 30] [--minimised-seconds 10] [--launches 5]");
+        "[--seconds 30] [--minimised-seconds 10] [--launches 5] [--rounds 3]");
   }
   return options;
 }
@@ -255,12 +295,25 @@ int main(int argc, char** argv) {
                                            {"game", options.game, true}};
     std::vector<ProgramFigures> figures(subjects.size());
     measureStartups(workspace, subjects, options.launches, figures);
+    // Runs alternate between the programs, so that a busy spell on the machine falls on both.
+    const std::chrono::seconds steady((options.steadySeconds + options.rounds - 1) /
+                                      options.rounds);
+    const std::chrono::seconds minimised((options.minimisedSeconds + options.rounds - 1) /
+                                         options.rounds);
+    std::vector<std::vector<RunSample>> runs(subjects.size());
     std::string conquestSignature;
-    for (std::size_t i = 0; i < subjects.size(); ++i) {
-      measureRun(options, workspace, subjects[i], conquestSignature, figures[i]);
+    for (int round = 0; round < options.rounds; ++round) {
+      for (std::size_t i = 0; i < subjects.size(); ++i) {
+        runs[i].push_back(
+            measureRun(workspace, subjects[i], round, steady, minimised, conquestSignature));
+      }
     }
-    std::cout << "Steady conquest frame, " << options.steadySeconds << " s each; minimised "
-              << options.minimisedSeconds << " s each; start-up median of " << options.launches
+    for (std::size_t i = 0; i < subjects.size(); ++i) {
+      addUp(runs[i], figures[i]);
+    }
+    std::cout << "Steady conquest frame " << steady.count() * options.rounds << " s and minimised "
+              << minimised.count() * options.rounds << " s per program, in " << options.rounds
+              << " alternating runs; start-up median of " << options.launches
               << " launches each. Load average before: " << loadBefore
               << ", after: " << loadAverage() << " (2 cores shared with everything else).\n\n";
     return printReport(figures[1], figures[0], std::cout) ? 0 : 3;

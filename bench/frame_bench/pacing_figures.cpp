@@ -1,4 +1,4 @@
-// Frame pacing figures: rate over the whole window, intervals by nearest-rank percentile.
+// Frame pacing figures: rate over the measured time, intervals by nearest-rank percentile.
 #include "pacing_figures.h"
 
 #include <algorithm>
@@ -14,24 +14,32 @@ double percentile(std::vector<double> values, double fraction) {
   return values[std::min(index, values.size() - 1)];
 }
 
-PacingFigures pacingBetween(const std::vector<std::int64_t>& presentTimes, std::int64_t from,
-                            std::int64_t to) {
-  PacingFigures figures;
-  std::vector<std::int64_t> inside;
-  for (std::int64_t time : presentTimes) {
+PresentTimes presentsBetween(const PresentTimes& all, std::int64_t from, std::int64_t to) {
+  PresentTimes inside;
+  for (std::int64_t time : all) {
     if (time >= from && time <= to) {
       inside.push_back(time);
     }
   }
-  figures.frames = inside.size();
-  if (inside.size() < 2) {
+  return inside;
+}
+
+PacingFigures pacingOf(const std::vector<PresentTimes>& stretches) {
+  PacingFigures figures;
+  std::vector<double> intervals;
+  for (const PresentTimes& stretch : stretches) {
+    figures.frames += stretch.size();
+    if (stretch.size() < 2) {
+      continue;
+    }
+    for (std::size_t i = 1; i < stretch.size(); ++i) {
+      intervals.push_back(static_cast<double>(stretch[i] - stretch[i - 1]) / 1e6);
+    }
+    figures.seconds += static_cast<double>(stretch.back() - stretch.front()) / 1e9;
+  }
+  if (intervals.empty()) {
     return figures;
   }
-  std::vector<double> intervals;
-  for (std::size_t i = 1; i < inside.size(); ++i) {
-    intervals.push_back(static_cast<double>(inside[i] - inside[i - 1]) / 1e6);
-  }
-  figures.seconds = static_cast<double>(inside.back() - inside.front()) / 1e9;
   figures.framesPerSecond = static_cast<double>(intervals.size()) / figures.seconds;
   figures.p50Milliseconds = percentile(intervals, 0.50);
   figures.p99Milliseconds = percentile(intervals, 0.99);
