@@ -5,7 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
-"$root/scripts/deps.sh" "${BUILD_PACKAGES[@]}" clang-tidy cppcheck
+"$root/scripts/deps.sh" "${LINT_PACKAGES[@]}"
 
 sources="$root/00_codes/01_sourcefiles"
 build="$root/build-lint"

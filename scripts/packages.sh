@@ -14,3 +14,8 @@ WINDOWS_BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools dp
 WINDOWS_TEST_PACKAGES=("${WINDOWS_BUILD_PACKAGES[@]}" wine wine64 xvfb xauth openbox xdotool
   x11-utils imagemagick libgl1-mesa-dri libxcomposite1 libxcursor1 libxfixes3 libxi6
   libxinerama1 libxrandr2 libxrender1 libxxf86vm1)
+# Static analysis of the game's code (scripts/lint.sh).
+LINT_PACKAGES=("${BUILD_PACKAGES[@]}" clang-tidy cppcheck)
+# The game under valgrind's memcheck in a virtual display (scripts/valgrind-run.sh).
+VALGRIND_PACKAGES=("${BUILD_PACKAGES[@]}" valgrind xvfb xauth openbox xdotool wmctrl
+  imagemagick libgl1-mesa-dri)
