@@ -3,7 +3,10 @@
 BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libsdl2-image-dev)
 # libgl1-mesa-dri: Mesa's GL drivers (only recommended by SDL), so the display-less platform
 # tests also draw through OpenGL, not only through SDL's software renderer.
-TEST_PACKAGES=("${BUILD_PACKAGES[@]}" libgtest-dev xvfb xauth libgl1-mesa-dri)
+# openbox, libx11-dev, libxtst-dev: the end-to-end tests play the game in a real window
+# under Xvfb with a window manager, typing through XTEST.
+TEST_PACKAGES=("${BUILD_PACKAGES[@]}" libgtest-dev xvfb xauth libgl1-mesa-dri openbox libx11-dev
+  libxtst-dev)
 PACKAGE_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev file)
 PACKAGE_TEST_PACKAGES=("${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils libglib2.0-bin xvfb
   xauth openbox xdotool x11-apps x11-utils imagemagick)

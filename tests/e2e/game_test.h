@@ -1,0 +1,57 @@
+// The fixture every end-to-end test uses: a fresh X session per test, the expected screens,
+// and checks that print what was expected and what the window showed.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "expected_screens.h"
+#include "running_game.h"
+#include "x_session.h"
+
+namespace e2e {
+
+// Where the build put things; set by tests/e2e/CMakeLists.txt.
+inline const std::string kGameBinary = QUILLMOOR_GAME_BINARY;
+inline const std::string kSourceRoot = QUILLMOOR_SOURCE_ROOT;
+inline const std::string kArtifactDirectory = QUILLMOOR_E2E_ARTIFACTS;
+
+class GameTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Starts a copy of the game in workingDirectory (the repository root by default, where
+  // 01_Images lives); it is stopped, if still running, when the test ends.
+  RunningGame& launch(const std::string& workingDirectory = kSourceRoot);
+  // launch, then wait for its window and until it handles events; nullptr on failure
+  // (already reported).
+  RunningGame* launchReady(const std::string& workingDirectory = kSourceRoot);
+
+  // The game shows exactly `expected` on several screenshots in a row within the timeout.
+  // On failure the message names the difference, and both frames are saved as PNGs.
+  ::testing::AssertionResult showsSteadily(RunningGame& game, const Frame& expected,
+                                           const std::string& what,
+                                           std::chrono::milliseconds timeout = kFrameTimeout);
+  // The game ends by itself with this exit code within the timeout.
+  ::testing::AssertionResult exitsWith(RunningGame& game, int code,
+                                       std::chrono::milliseconds timeout = kExitTimeout);
+  // The protagonist's screen x, if the window shows the conquest screen's row at screen y
+  // with the protagonist at one of the candidate x positions. Reads that row alone, which is
+  // quick enough to catch single frames of a glide.
+  std::optional<int> protagonistX(RunningGame& game, std::initializer_list<int> candidates,
+                                  int y = kStartY);
+  // Waits until the protagonist is seen at one of the candidate x positions on the top row.
+  std::optional<int> waitForProtagonistAt(RunningGame& game, std::initializer_list<int> candidates,
+                                          std::chrono::milliseconds timeout = kFrameTimeout);
+
+  std::unique_ptr<XSession> session_;
+  std::unique_ptr<ExpectedScreens> screens_;
+  std::vector<std::unique_ptr<RunningGame>> games_;
+};
+
+}  // namespace e2e

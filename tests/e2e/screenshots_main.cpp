@@ -1,0 +1,74 @@
+// Makes the README's screenshots from the running game: each of the three screens and the
+// protagonist mid-walk. Run through scripts/screenshots.sh; every picture is checked against
+// the expected frame before it is kept.
+#include <signal.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "game_test.h"
+
+namespace e2e {
+namespace {
+
+std::string screenshotDirectory() {
+  const char* chosen = std::getenv("QUILLMOOR_SCREENSHOT_DIR");
+  return chosen != nullptr ? chosen : kSourceRoot + "/docs/screenshots";
+}
+
+class ReadmeScreenshots : public GameTest {
+ protected:
+  void keep(const Frame& frame, const std::string& name) {
+    std::filesystem::create_directories(screenshotDirectory());
+    const std::string path = screenshotDirectory() + "/" + name + ".png";
+    EXPECT_TRUE(savePng(frame, path)) << "cannot write " << path;
+  }
+  // Waits for the expected frame, then keeps the window's picture of it.
+  void capture(RunningGame& game, const Frame& expected, const std::string& name) {
+    ASSERT_TRUE(showsSteadily(game, expected, name));
+    const std::optional<Frame> shot = game.screenshot();
+    ASSERT_TRUE(shot && *shot == expected) << name << " changed under the screenshot";
+    keep(*shot, name);
+  }
+};
+
+TEST_F(ReadmeScreenshots, TheThreeScreensAndAWalk) {
+  RunningGame* game = launchReady();
+  ASSERT_NE(game, nullptr);
+  capture(*game, screens_->title(), "title");
+  game->tapKey("Return");
+  ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "conquest at start"));
+  // Two tiles down, into the open field, for the walking picture.
+  game->tapKey("Down");
+  ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX, kTile), "one tile down"));
+  game->tapKey("Down");
+  capture(*game, screens_->conquest(kStartX, 2 * kTile), "conquest");
+
+  // Catch the protagonist between two cells, and hold the game still (SIGSTOP) while the
+  // whole window is read.
+  game->keyDown("Right");
+  const std::initializer_list<int> betweenCells = {410, 415, 418, 419};
+  const auto deadline = std::chrono::steady_clock::now() + kFrameTimeout;
+  std::optional<Frame> walking;
+  while (!walking && std::chrono::steady_clock::now() < deadline) {
+    if (const std::optional<int> x = protagonistX(*game, betweenCells, 2 * kTile)) {
+      game->process().sendSignal(SIGSTOP);
+      std::optional<Frame> shot = game->screenshot();
+      if (shot && *shot == screens_->conquest(*x, 2 * kTile)) {
+        walking = std::move(shot);
+      }
+      game->process().sendSignal(SIGCONT);
+    }
+  }
+  game->keyUp("Right");
+  ASSERT_TRUE(walking.has_value()) << "no frame caught the protagonist between two cells";
+  keep(*walking, "walking");
+
+  game->tapKey("Return");
+  capture(*game, screens_->terminal(), "terminal");
+  game->tapKey("Escape");
+  EXPECT_TRUE(exitsWith(*game, 0));
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,131 @@
+// While its window is minimised or out of focus the game runs no frame: it sleeps, the
+// glide stands still, and once active again it carries on from where it stood.
+#include <signal.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "game_test.h"
+
+namespace e2e {
+namespace {
+
+class InactiveWindowTest : public GameTest {
+ protected:
+  // Launches the game and goes on to the conquest screen; nullptr on failure (reported).
+  RunningGame* onConquestScreen() {
+    RunningGame* game = launchReady();
+    if (game == nullptr || !showsSteadily(*game, screens_->title(), "title")) {
+      ADD_FAILURE() << "the game did not reach its title screen";
+      return nullptr;
+    }
+    game->tapKey("Return");
+    if (!showsSteadily(*game, screens_->conquest(kStartX), "conquest")) {
+      ADD_FAILURE() << "the game did not reach its conquest screen";
+      return nullptr;
+    }
+    return game;
+  }
+
+  // Where on the top row the protagonist comes to rest: the same glide position on every
+  // reading for a stretch longer than a glide lasts.
+  std::optional<int> settledProtagonistX(RunningGame& game) {
+    constexpr auto kSettle = 200ms;
+    std::optional<int> settled;
+    auto since = std::chrono::steady_clock::now();
+    const auto deadline = since + kFrameTimeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const std::optional<int> x = protagonistX(game, {410, 415, 418, 419, 420});
+      const auto now = std::chrono::steady_clock::now();
+      if (x != settled) {
+        settled = x;
+        since = now;
+      } else if (settled && now - since >= kSettle) {
+        return settled;
+      }
+    }
+    return std::nullopt;
+  }
+
+  // CPU time the game uses over the given stretch of wall time, as a share of one core.
+  static double cpuShare(RunningGame& game, std::chrono::milliseconds stretch) {
+    const long before = game.process().cpuTicks();
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(stretch);
+    const long after = game.process().cpuTicks();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return static_cast<double>(after - before) / sysconf(_SC_CLK_TCK) / seconds;
+  }
+};
+
+// Measured here: about 0.2 of a core while running on Xvfb's software renderer, 0.00 while
+// minimised. A game still running its frames unseen would stay near the first figure.
+constexpr double kMaximumMinimisedCpuShare = 0.02;
+
+TEST_F(InactiveWindowTest, MinimisedItUsesNextToNoCpuAndRestoredItCarriesOn) {
+  RunningGame* game = onConquestScreen();
+  ASSERT_NE(game, nullptr);
+  game->tapKey("Right");
+  ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX + kTile), "one tile right"));
+  const double running = cpuShare(*game, 1500ms);
+
+  ASSERT_TRUE(game->minimise()) << "openbox did not minimise the window";
+  std::this_thread::sleep_for(200ms);  // let the game notice before the count starts
+  const double minimised = cpuShare(*game, 1500ms);
+  EXPECT_LE(minimised, kMaximumMinimisedCpuShare) << "CPU share of one core while minimised, got "
+                                                  << minimised << " (running: " << running << ")";
+  RecordProperty("cpu_share_running", std::to_string(running));
+  RecordProperty("cpu_share_minimised", std::to_string(minimised));
+
+  ASSERT_TRUE(game->restore()) << "openbox did not restore the window";
+  EXPECT_TRUE(showsSteadily(*game, screens_->conquest(kStartX + kTile), "where it stood"));
+  game->tapKey("Right");
+  EXPECT_TRUE(
+      showsSteadily(*game, screens_->conquest(kStartX + 2 * kTile), "moving on after restore"));
+}
+
+// The window stays in view while another program has the focus, so the frozen glide can be
+// watched: it stands still between two cells, and finishes once the focus is back.
+TEST_F(InactiveWindowTest, OutOfFocusAGlideStandsStillAndFinishesWhenTheFocusReturns) {
+  RunningGame* game = onConquestScreen();
+  ASSERT_NE(game, nullptr);
+
+  // Take the focus early in a glide; when that came too late to stop it between two cells,
+  // walk back and try again.
+  std::optional<int> stoodAt;
+  for (int attempt = 0; attempt < 3 && !stoodAt; ++attempt) {
+    ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "start cell"));
+    game->keyDown("Right");
+    const bool caught =
+        waitForProtagonistAt(*game, {kGlideRightX[0], kGlideRightX[1], kGlideRightX[2]}, 3s)
+            .has_value();
+    // Held still while the focus moves, so that the game notices within a frame.
+    game->process().sendSignal(SIGSTOP);
+    game->keyUp("Right");
+    const bool focusGone = game->loseFocus();
+    game->process().sendSignal(SIGCONT);
+    ASSERT_TRUE(focusGone) << "the game's window kept the focus";
+    ASSERT_TRUE(caught) << "expected to catch the protagonist mid-glide, got no such frame; now at "
+                        << protagonistX(*game, {360, 410, 415, 418, 419, 420}).value_or(-1);
+    const std::optional<int> x = settledProtagonistX(*game);
+    ASSERT_TRUE(x.has_value()) << "expected the protagonist to settle once the focus was gone";
+    if (*x < kStartX + kTile) {
+      stoodAt = x;
+    } else {
+      ASSERT_TRUE(game->restore()) << "openbox did not give the focus back";
+      ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX + kTile), "one tile right"));
+      game->tapKey("Left");
+    }
+  }
+  ASSERT_TRUE(stoodAt.has_value()) << "could not take the focus mid-glide in three tries";
+  // Settled between two cells, where an active game never stays: thirty frames more.
+  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(showsSteadily(*game, screens_->conquest(*stoodAt), "still standing", 2s));
+
+  ASSERT_TRUE(game->restore()) << "openbox did not give the focus back";
+  EXPECT_TRUE(showsSteadily(*game, screens_->conquest(kStartX + kTile), "glide finished"));
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,103 @@
+// The three screens and the protagonist's walk, as the window shows them, frame for frame.
+#include <thread>
+
+#include "game_test.h"
+
+namespace e2e {
+namespace {
+
+class ScreensTest : public GameTest {};
+
+// A held key is counted once: hold past the X server's auto-repeat delay (~660 ms).
+constexpr auto kLongHold = 1000ms;
+
+TEST_F(ScreensTest, ReturnCyclesTitleConquestTerminalAndTheConquestScreenStartsAfresh) {
+  RunningGame* game = launchReady();
+  ASSERT_NE(game, nullptr);
+  ASSERT_TRUE(showsSteadily(*game, screens_->title(), "title screen at start"));
+
+  game->tapKey("Return");
+  ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "conquest screen, start cell"));
+
+  game->tapKey("Right");
+  ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX + kTile), "one tile to the right"));
+
+  game->tapKey("Return");
+  ASSERT_TRUE(showsSteadily(*game, screens_->terminal(), "terminal screen"));
+
+  game->tapKey("Return");
+  ASSERT_TRUE(showsSteadily(*game, screens_->title(), "title screen again"));
+
+  game->tapKey("Return");
+  ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "conquest screen, start again"));
+}
+
+TEST_F(ScreensTest, ArrowKeysDoNothingOnTheTitleAndTerminalScreens) {
+  RunningGame* game = launchReady();
+  ASSERT_NE(game, nullptr);
+  for (const char* arrow : {"Up", "Down", "Left", "Right"}) {
+    game->tapKey(arrow);
+  }
+  ASSERT_TRUE(showsSteadily(*game, screens_->title(), "title after the arrows"));
+  game->tapKey("Return");
+  ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "conquest"));
+  game->tapKey("Return");
+  ASSERT_TRUE(showsSteadily(*game, screens_->terminal(), "terminal"));
+  for (const char* arrow : {"Up", "Down", "Left", "Right"}) {
+    game->tapKey(arrow);
+  }
+  ASSERT_TRUE(showsSteadily(*game, screens_->terminal(), "terminal after the arrows"));
+}
+
+TEST_F(ScreensTest, ASecondRightPressedDuringTheGlideIsQueuedAndWalkedNext) {
+  RunningGame* game = launchReady();
+  ASSERT_NE(game, nullptr);
+  ASSERT_TRUE(showsSteadily(*game, screens_->title(), "title"));
+  game->tapKey("Return");
+  ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "conquest, start cell"));
+
+  // The second press must land while the first glide is under way, with at least one frame
+  // between them that sees the key up: hold until the glide shows, release, press again.
+  game->keyDown("Right");
+  const std::optional<int> midGlide =
+      waitForProtagonistAt(*game, {kGlideRightX[0], kGlideRightX[1], kGlideRightX[2]}, 3s);
+  game->keyUp("Right");
+  ASSERT_TRUE(midGlide.has_value())
+      << "expected to see the protagonist mid-glide at x 410, 415 or 418, got no such frame";
+  std::this_thread::sleep_for(25ms);
+  game->tapKey("Right");
+  EXPECT_TRUE(showsSteadily(*game, screens_->conquest(kStartX + 2 * kTile),
+                            "two tiles right after a queued press"));
+}
+
+TEST_F(ScreensTest, HoldingReturnSwitchesOnceNotRoundTheCycle) {
+  RunningGame* game = launchReady();
+  ASSERT_NE(game, nullptr);
+  ASSERT_TRUE(showsSteadily(*game, screens_->title(), "title"));
+
+  game->keyDown("Return");
+  const auto held = std::chrono::steady_clock::now();
+  EXPECT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "conquest while Return is held"));
+  std::this_thread::sleep_until(held + kLongHold);
+  EXPECT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "conquest after a 1 s hold"));
+  game->keyUp("Return");
+  EXPECT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "conquest after release"));
+}
+
+TEST_F(ScreensTest, HoldingAnArrowMovesOneTile) {
+  RunningGame* game = launchReady();
+  ASSERT_NE(game, nullptr);
+  ASSERT_TRUE(showsSteadily(*game, screens_->title(), "title"));
+  game->tapKey("Return");
+  ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "conquest, start cell"));
+
+  game->keyDown("Right");
+  const auto held = std::chrono::steady_clock::now();
+  std::this_thread::sleep_until(held + kLongHold);
+  EXPECT_TRUE(showsSteadily(*game, screens_->conquest(kStartX + kTile), "one tile, still held"));
+  game->keyUp("Right");
+  EXPECT_TRUE(showsSteadily(*game, screens_->conquest(kStartX + kTile), "one tile after release"));
+}
+
+}  // namespace
+}  // namespace e2e

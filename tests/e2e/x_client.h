@@ -1,0 +1,81 @@
+// The harness's own X connection: finds the game's window, reads what the window manager and
+// the game put on it, takes screenshots and acts as the user (keys, close, minimise).
+#pragma once
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "frame.h"
+
+namespace e2e {
+
+struct SizeHints {
+  bool hasMinimum = false, hasMaximum = false;
+  int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+};
+
+class XClient {
+ public:
+  // Connects to the display; throws std::runtime_error when it cannot.
+  explicit XClient(const std::string& displayName);
+  ~XClient();
+  XClient(const XClient&) = delete;
+  XClient& operator=(const XClient&) = delete;
+
+  bool hasWindowManager();
+  // The managed top-level windows (the window manager's _NET_CLIENT_LIST).
+  std::vector<Window> clientWindows();
+  std::optional<pid_t> windowPid(Window window);
+  std::string windowTitle(Window window);        // _NET_WM_NAME, else WM_NAME
+  std::string legacyWindowTitle(Window window);  // WM_NAME alone
+  bool isViewable(Window window);
+  bool isIconic(Window window);  // WM_STATE says minimised
+  bool exists(Window window);
+  std::optional<std::pair<int, int>> clientSize(Window window);
+  SizeHints sizeHints(Window window);
+  std::vector<std::string> atomListProperty(Window window, const char* property);
+  Window focusedWindow();
+
+  // The window's client area, or the given part of it; nothing when it cannot be read
+  // (unmapped, gone). A small part reads many times faster than the whole.
+  std::optional<Frame> screenshot(Window window, std::optional<Region> part = std::nullopt);
+
+  // Keys go to the focused window through the XTEST extension, as a keyboard's would.
+  void keyDown(const char* keyName);  // X keysym names: "Return", "Right", "Escape"
+  void keyUp(const char* keyName);
+
+  // A small window of the harness's own in the screen's top-left corner, clear of a centred
+  // game window: activating it takes the focus from the game as another program would.
+  Window decoyWindow();
+  // Asks the window manager to activate (raise, focus, restore) the window.
+  void activate(Window window);
+  void minimise(Window window);
+  // What the close button sends: a WM_DELETE_WINDOW request.
+  void requestClose(Window window);
+  // Sends _NET_WM_PING and waits for the answer, which comes only from a client that is
+  // handling its events.
+  bool ping(Window window, std::chrono::milliseconds timeout);
+
+  // Top-level windows created since the last call (watched through the root window).
+  std::vector<Window> takeCreatedWindows();
+
+ private:
+  Atom atom(const char* name);
+  void drainEvents();
+  void sendToRoot(Window window, Atom messageType, long data0, long data1, long data2);
+
+  Display* display_ = nullptr;
+  Window root_ = 0;
+  Window decoy_ = 0;
+  long nextPingStamp_ = 1;
+  std::set<long> pingAnswers_;
+  std::vector<Window> createdWindows_;
+};
+
+}  // namespace e2e
