@@ -32,7 +32,6 @@ bool waitFor(std::chrono::milliseconds timeout, Condition condition) {
   return true;
 }
 
-constexpr auto kFocusSettling = 250ms;
 constexpr auto kTapLength = 50ms;
 
 }  // namespace
@@ -73,11 +72,7 @@ bool RunningGame::waitUntilReady(std::chrono::milliseconds timeout) {
   if (!waitFor(timeout, [&] { return client.focusedWindow() == window_; })) {
     return false;
   }
-  // SDL on X11 reports a gained focus only once it has lasted 200 ms, and only while it is
-  // handling some event. A player takes longer than that to reach for a key; the ping after
-  // the wait is the event that lets SDL see the focus.
-  std::this_thread::sleep_for(kFocusSettling);
-  return ping(timeout) && ping(timeout);
+  return ping(timeout);
 }
 
 std::string RunningGame::describeWindows() {
@@ -95,10 +90,6 @@ std::string RunningGame::describeWindows() {
             (client.isViewable(candidate) ? " viewable]" : " not viewable]");
   }
   return text;
-}
-
-bool RunningGame::start() {
-  return waitForWindow() && waitUntilReady();
 }
 
 void RunningGame::tapKey(const char* keyName) {

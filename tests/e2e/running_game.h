@@ -35,8 +35,6 @@ class RunningGame {
   bool waitUntilReady(std::chrono::milliseconds timeout = kWindowTimeout);
   // What the process and the display look like, for a failure message.
   std::string describeWindows();
-  // waitForWindow then waitUntilReady.
-  bool start();
 
   bool ping(std::chrono::milliseconds timeout = 5s);
   std::optional<Frame> screenshot(std::optional<Region> part = std::nullopt);
