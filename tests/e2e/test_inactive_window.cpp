@@ -59,7 +59,7 @@ class InactiveWindowTest : public GameTest {
   }
 };
 
-// Measured here: about 0.2 of a core while running on Xvfb's software renderer, 0.00 while
+// Measured here: about 0.27 of a core while running on Xvfb's software renderer, 0.00 while
 // minimised. A game still running its frames unseen would stay near the first figure.
 constexpr double kMaximumMinimisedCpuShare = 0.02;
 
