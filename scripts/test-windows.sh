@@ -1,0 +1,228 @@
+#!/usr/bin/env bash
+# Smoke test of the Windows zip: builds it, unpacks it, checks the .exe stands alone, then
+# plays it under Wine (64-bit, fresh prefix) in Xvfb as a person would: the window, the
+# title frame, Return to the conquest screen, a second copy refused, Escape to quit.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/packages.sh"
+"$root/scripts/deps.sh" "${WINDOWS_TEST_PACKAGES[@]}"
+"$root/scripts/build-windows.sh" >/dev/null
+
+name=quillmoor-windows-x86_64
+work=$(mktemp -d)
+# Screenshots and logs of the last run stay here for a look after a failure.
+evidence="$root/build-windows/smoke"
+rm -rf "$evidence"
+mkdir -p "$evidence"
+
+xvfb_pid=""
+window_manager_pid=""
+game_pid=""
+cleanup() {
+  # Only what this run started: the Wine processes of its own prefix, its X server.
+  if [ -d "$work/prefix" ]; then
+    WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
+  fi
+  for pid in $game_pid $window_manager_pid $xvfb_pid; do
+    kill "$pid" 2>/dev/null || true
+  done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+passed=0
+failed=0
+pass() {
+  echo "PASS  $1"
+  passed=$((passed + 1))
+}
+fail() {
+  echo "FAIL  $1" >&2
+  echo "      expected: $2" >&2
+  echo "      got:      $3" >&2
+  failed=$((failed + 1))
+}
+finish() {
+  echo "windows: $passed passed, $failed failed"
+  exit $((failed > 0))
+}
+
+# --- The zip: what a player unpacks ---------------------------------------------------
+cmake -E chdir "$work" cmake -E tar xf "$root/dist/$name.zip"
+app="$work/$name"
+expected_listing=$( (echo quillmoor.exe && cd "$root" && ls 01_Images/*.png) | sort)
+got_listing=$(cd "$app" && find . -type f | sed 's|^\./||' | sort)
+if [ "$got_listing" = "$expected_listing" ]; then
+  pass "the zip holds quillmoor.exe and the six images under 01_Images/"
+else
+  fail "zip contents" "$(echo $expected_listing)" "$(echo $got_listing)"
+fi
+
+headers=$(x86_64-w64-mingw32-objdump -p "$app/quillmoor.exe")
+subsystem=$(awk '/^Subsystem/ {print $2}' <<<"$headers")
+if [ "$subsystem" = "00000002" ]; then
+  pass "quillmoor.exe is a GUI program (no console window)"
+else
+  fail "PE subsystem" "00000002 (Windows GUI)" "$subsystem"
+fi
+# Every DLL it imports must come with Windows itself: no SDL, libstdc++, libgcc or
+# winpthread DLL is shipped beside it.
+windows_dlls=(advapi32.dll cfgmgr32.dll comdlg32.dll dinput8.dll dwmapi.dll gdi32.dll hid.dll
+  imm32.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll setupapi.dll shell32.dll
+  shlwapi.dll user32.dll uxtheme.dll version.dll winmm.dll ws2_32.dll)
+imports=$(awk '/DLL Name:/ {print tolower($3)}' <<<"$headers")
+foreign=""
+for dll in $imports; do
+  printf '%s\n' "${windows_dlls[@]}" | grep -qxF "$dll" || foreign="$foreign $dll"
+done
+if [ -n "$imports" ] && [ -z "$foreign" ]; then
+  pass "quillmoor.exe needs no DLL beyond Windows' own ($(echo $imports))"
+else
+  fail "imported DLLs" "only Windows system DLLs" "${foreign:-no imports read}"
+fi
+
+# --- A desktop: Xvfb with a window manager, and a fresh 64-bit Wine prefix ----------------
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>"$evidence/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+export DISPLAY=":$(head -n1 "$work/display")"
+openbox >"$evidence/openbox.log" 2>&1 &
+window_manager_pid=$!
+
+export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
+# No Mono or Gecko installer dialogs: the game needs neither.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+wineboot --init >"$evidence/wineboot.log" 2>&1
+wineserver -w
+
+# Starts a copy of the game from the unpacked folder, as a double-click would (01_Images is
+# found relative to the working directory); its exit status lands in the given file.
+start_game() {
+  (cd "$app" && { wine quillmoor.exe >>"$evidence/game.log" 2>&1 && echo 0 || echo $?; } >"$1") &
+}
+
+# Waits up to $2 seconds for a process to write its exit status to file $1.
+wait_for_exit_status() {
+  for _ in $(seq $(($2 * 10))); do
+    [ -s "$1" ] && cat "$1" && return
+    sleep 0.1
+  done
+  echo "none within $2 s"
+}
+
+game_windows() { xdotool search --onlyvisible --name '^Quillmoor$' 2>/dev/null || true; }
+
+start_game "$work/first.status"
+game_pid=$!
+
+# The window may be replaced once while the renderer starts: take it once it stays.
+window=""
+for _ in $(seq 60); do
+  candidate=$(game_windows | head -n1)
+  if [ -n "$candidate" ] && [ "$candidate" = "$window" ]; then
+    break
+  fi
+  window=$candidate
+  sleep 1
+done
+if [ -z "$window" ]; then
+  fail "the game's window" "a visible window titled Quillmoor" "none after 60 s"
+  finish
+fi
+pass "a window titled \"Quillmoor\" opens"
+
+geometry=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+if [ "$geometry" = "960x540" ]; then
+  pass "its drawing area is 960 x 540"
+else
+  fail "window size" "960x540" "$geometry"
+fi
+timeout 10 xdotool windowfocus --sync "$window"
+
+# --- Frames: what the window shows, against frames composed from the PNGs -----------------
+images="$app/01_Images"
+# The game draws every image opaque: its stored colours, alpha ignored.
+convert "$images/title_back.png" -alpha off "$work/title.png"
+cells=()
+for row in $(seq 0 8); do
+  for column in $(seq 0 7); do
+    cell=move_area.png
+    if [ "$column" -eq 0 ] || [ "$column" -eq 7 ] ||
+      { { [ "$row" -eq 0 ] || [ "$row" -eq 8 ]; } && [ "$column" -ne 3 ] && [ "$column" -ne 4 ]; }; then
+      cell=not_move_area.png
+    fi
+    cells+=("(" "$images/$cell" -alpha off ")" -geometry "+$((180 + 60 * column))+$((60 * row))"
+      -compose copy -composite)
+  done
+done
+convert "$images/conquest_back.png" -alpha off "${cells[@]}" \
+  "(" "$images/protagonist_front.png" -alpha off ")" -geometry +360+0 -compose copy -composite \
+  "$work/conquest.png"
+
+# Waits until three screenshots in a row match the expected frame exactly, so that a
+# screen caught in passing does not count. Prints the last mismatch count on failure.
+shows_frame() {
+  local expected=$1 label=$2 in_a_row=0 mismatches=""
+  for _ in $(seq 150); do
+    xwd -id "$window" -silent | convert xwd:- "$evidence/$label.png"
+    mismatches=$(compare -metric AE "$evidence/$label.png" "$expected" null: 2>&1 || true)
+    if [ "$mismatches" = "0" ]; then
+      in_a_row=$((in_a_row + 1))
+      [ "$in_a_row" -ge 3 ] && return 0
+    else
+      in_a_row=0
+    fi
+    sleep 0.2
+  done
+  echo "$mismatches of 518400 pixels differ"
+  return 1
+}
+
+# A key held for a moment, as a person presses it: the game reads the keyboard once a frame.
+press() {
+  xdotool keydown "$1"
+  sleep 0.15
+  xdotool keyup "$1"
+}
+
+if result=$(shows_frame "$work/title.png" title); then
+  pass "the title frame is shown, pixel for pixel"
+else
+  fail "title frame" "title_back.png" "$result (see $evidence/title.png)"
+fi
+
+start_game "$work/second.status"
+second_status=$(wait_for_exit_status "$work/second.status" 60)
+if [ "$second_status" = "255" ]; then
+  pass "a second copy exits with -1 (255) while the first runs"
+else
+  fail "second copy's exit status" "255" "$second_status"
+fi
+window_count=$(game_windows | wc -l)
+if [ "$window_count" -eq 1 ]; then
+  pass "the second copy opened no window"
+else
+  fail "game windows after the second copy" "1" "$window_count"
+fi
+
+timeout 10 xdotool windowfocus --sync "$window"
+press Return
+if result=$(shows_frame "$work/conquest.png" conquest); then
+  pass "Return switches to the conquest screen, protagonist at (360, 0)"
+else
+  fail "conquest frame" "background, 72 cells, protagonist at (360, 0)" \
+    "$result (see $evidence/conquest.png)"
+fi
+
+press Escape
+first_status=$(wait_for_exit_status "$work/first.status" 30)
+if [ "$first_status" = "0" ]; then
+  pass "Escape ends the game with exit status 0"
+else
+  fail "exit status after Escape" "0" "$first_status"
+fi
+finish
