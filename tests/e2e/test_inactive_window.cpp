@@ -47,6 +47,24 @@ class InactiveWindowTest : public GameTest {
     return std::nullopt;
   }
 
+  // The glide positions on the top row, in order, as each new one is seen, until `count`
+  // different ones in a row have been seen or `last` shows up. The third of three seen after
+  // a key went down was drawn in a frame that began after it (each frame reads the keys
+  // first): so the game has had that key.
+  std::vector<int> watchGlide(RunningGame& game, std::size_t count, int last) {
+    const std::initializer_list<int> positions = {410, 415, 418, 419, 420, 470, 475, 478, 479, 480};
+    std::vector<int> seen;
+    const auto deadline = std::chrono::steady_clock::now() + kFrameTimeout;
+    while (seen.size() < count && (seen.empty() || seen.back() != last) &&
+           std::chrono::steady_clock::now() < deadline) {
+      const std::optional<int> x = protagonistX(game, positions);
+      if (x && (seen.empty() || seen.back() != *x)) {
+        seen.push_back(*x);
+      }
+    }
+    return seen;
+  }
+
   // CPU time the game uses over the given stretch of wall time, as a share of one core.
   static double cpuShare(RunningGame& game, std::chrono::milliseconds stretch) {
     const long before = game.process().cpuTicks();
@@ -83,6 +101,43 @@ TEST_F(InactiveWindowTest, MinimisedItUsesNextToNoCpuAndRestoredItCarriesOn) {
   game->tapKey("Right");
   EXPECT_TRUE(
       showsSteadily(*game, screens_->conquest(kStartX + 2 * kTile), "moving on after restore"));
+}
+
+// Minimised while a second tile is queued, the game stands still: after half a second
+// minimised, the frames after restore still walk the second tile instead of showing it done.
+TEST_F(InactiveWindowTest, MinimisedAQueuedGlideWaitsAndIsWalkedAfterRestore) {
+  RunningGame* game = onConquestScreen();
+  ASSERT_NE(game, nullptr);
+  game->keyDown("Right");
+  ASSERT_TRUE(waitForProtagonistAt(*game, {kGlideRightX[0], kGlideRightX[1]}, 3s))
+      << "expected to catch the first glide at x 410 or 415, got no such frame";
+  game->keyUp("Right");
+  std::this_thread::sleep_for(20ms);  // a frame sees the key up before the second press
+  game->keyDown("Right");
+  const std::vector<int> afterPress = watchGlide(*game, 3, kStartX + 2 * kTile);
+  // Held still while the window manager minimises it, so that the game notices at once.
+  game->process().sendSignal(SIGSTOP);
+  const std::optional<int> frozenAt = protagonistX(*game, {410, 415, 418, 419, 420, 470, 475});
+  game->keyUp("Right");
+  const bool minimised = game->minimise();
+  game->process().sendSignal(SIGCONT);
+  ASSERT_EQ(afterPress.size(), 3u) << "expected three glide frames after the second press";
+  ASSERT_TRUE(minimised) << "openbox did not minimise the window";
+  ASSERT_TRUE(frozenAt && *frozenAt <= kStartX + kTile)
+      << "expected to minimise before the second tile began, got x " << frozenAt.value_or(-1);
+  std::this_thread::sleep_for(500ms);  // thirty frames: both tiles would be walked by then
+
+  ASSERT_TRUE(game->restore()) << "openbox did not restore the window";
+  const std::vector<int> afterRestore = watchGlide(*game, 20, kStartX + 2 * kTile);
+  std::string seen;
+  for (int x : afterRestore) {
+    seen += std::to_string(x) + " ";
+  }
+  ASSERT_FALSE(afterRestore.empty()) << "no conquest frame after restore";
+  EXPECT_LT(afterRestore.front(), kStartX + 2 * kTile)
+      << "expected the second tile still to be walked after restore (from x " << *frozenAt
+      << "), got positions: " << seen;
+  EXPECT_EQ(afterRestore.back(), kStartX + 2 * kTile) << "expected to end at x 480, got: " << seen;
 }
 
 // The window stays in view while another program has the focus, so the frozen glide can be
