@@ -4,7 +4,7 @@
 # display with a window manager (frame rate, frame intervals, CPU per frame, start-up, peak
 # memory, CPU while minimised). Prints both tables; exits non-zero when a target is missed.
 # Usage: scripts/bench.sh [--raised-priority] [--seconds 30] [--minimised-seconds 10]
-#                         [--launches 5] [--rounds 3]
+#                         [--launches 9] [--rounds 3]
 # --raised-priority (root) runs the display, the window manager and both programs at nice -10,
 # for a machine busy with other work; both programs get the same treatment.
 set -euo pipefail
@@ -57,4 +57,4 @@ done
 
 "${priority[@]}" "$build/bench/quillmoor_frame_bench" --game "$build/quillmoor" \
   --reference "$build/bench/quillmoor_reference" \
-  --shim "$build/bench/libquillmoor_present_shim.so" --workdir "$root" "$@"
+  --shim "$build/bench/libquillmoor_present_shim.so" --workdir "$root" --screenshots "$build" "$@"

@@ -54,8 +54,9 @@ bool focus(const std::string& window) {
   return succeeds("timeout 10 xdotool windowfocus --sync " + window);
 }
 
-bool tapKey(const char* keyName) {
-  return succeeds(std::string("xdotool key ") + keyName);
+bool pressKey(const char* keyName) {
+  const std::string key = keyName;
+  return succeeds("xdotool keydown " + key + " sleep 0.1 keyup " + key);
 }
 
 bool minimise(const std::string& window) {
@@ -66,6 +67,10 @@ std::string pixelSignature(const std::string& window) {
   const std::optional<std::string> signature =
       outputOf("xwd -silent -id " + window + " | convert xwd:- -format '%#' info:");
   return signature ? *signature : std::string();
+}
+
+bool saveScreenshot(const std::string& window, const std::string& path) {
+  return succeeds("xwd -silent -id " + window + " | convert xwd:- 'png:" + path + "'");
 }
 
 }  // namespace desktop

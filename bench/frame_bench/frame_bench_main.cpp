@@ -30,8 +30,9 @@ struct Options {
   std::string workingDirectory;
   int steadySeconds = 30;
   int minimisedSeconds = 10;
-  int launches = 5;
+  int launches = 9;
   int rounds = 3;  // the steady and minimised time is split over this many runs of each
+  std::string screenshotDirectory = ".";  // where a failed run leaves what its window showed
 };
 
 struct Subject {
@@ -136,7 +137,8 @@ std::string steadySignature(const std::string& window, const std::string& wanted
 
 // Brings the window to the conquest frame: the reference shows it from the start, the game
 // after Return on its title. A press that reached no window (the focus was still on its way)
-// leaves the title on screen, and only then is Return pressed again.
+// leaves the title on screen, and only then is Return pressed again; a press that was seen
+// moves on to the conquest screen, where another would end the round.
 std::string showConquest(const std::string& window, const Subject& subject,
                          const std::string& conquestSignature) {
   const std::string first = steadySignature(window, "", 10s);
@@ -145,7 +147,7 @@ std::string showConquest(const std::string& window, const Subject& subject,
   }
   for (int press = 0; press < 3; ++press) {
     desktop::focus(window);
-    if (!desktop::tapKey("Return")) {
+    if (!desktop::pressKey("Return")) {
       fail("xdotool could not press Return");
     }
     const std::string shown = steadySignature(window, conquestSignature, 5s);
@@ -170,8 +172,8 @@ struct RunSample {
 // One run: brought to the conquest frame, measured steady, then measured minimised.
 // `conquestSignature` is the reference's frame, taken when it first runs and checked for
 // every later run.
-RunSample measureRun(const Workspace& workspace, const Subject& subject, int round,
-                     std::chrono::seconds steady, std::chrono::seconds minimised,
+RunSample measureRun(const Options& options, const Workspace& workspace, const Subject& subject,
+                     int round, std::chrono::seconds steady, std::chrono::seconds minimised,
                      std::string& conquestSignature) {
   const LaunchSettings settings = workspace.settingsFor(subject, "run" + std::to_string(round));
   RunningProgram program(settings);
@@ -180,11 +182,21 @@ RunSample measureRun(const Workspace& workspace, const Subject& subject, int rou
   if (!window || !desktop::activate(*window)) {
     fail(std::string("no window to activate for the ") + subject.name);
   }
+  // What the window showed, kept when the run fails and for the reference's frame.
+  const auto keepScreenshot = [&](const std::string& what) {
+    const std::string path =
+        options.screenshotDirectory + "/frame-bench-" + subject.name + "-" + what + ".png";
+    return desktop::saveScreenshot(*window, path) ? path : std::string("(no screenshot)");
+  };
   const std::string signature = showConquest(*window, subject, conquestSignature);
   if (signature.empty()) {
     fail(std::string("the ") + subject.name +
          (conquestSignature.empty() ? "'s window shows no steady frame"
-                                    : " does not show the reference's conquest frame"));
+                                    : " does not show the reference's conquest frame") +
+         ": " + keepScreenshot("failure") + " in run " + std::to_string(round + 1));
+  }
+  if (conquestSignature.empty()) {
+    keepScreenshot("conquest");
   }
   conquestSignature = signature;
 
@@ -204,7 +216,8 @@ RunSample measureRun(const Workspace& workspace, const Subject& subject, int rou
   }
   sample.peakResidentKiB = program.peakResidentKiB();
   if (desktop::pixelSignature(*window) != conquestSignature) {
-    fail(std::string("the ") + subject.name + " left the conquest frame while measured");
+    fail(std::string("the ") + subject.name +
+         " left the conquest frame while measured: " + keepScreenshot("failure"));
   }
 
   if (!desktop::minimise(*window)) {
@@ -268,6 +281,8 @@ Options parseOptions(int argc, char** argv) {
       options.minimisedSeconds = std::stoi(value);
     } else if (name == "--launches") {
       options.launches = std::stoi(value);
+    } else if (name == "--screenshots") {
+      options.screenshotDirectory = value;
     } else if (name == "--rounds") {
       options.rounds = std::max(1, std::stoi(value));
     } else {
@@ -278,7 +293,7 @@ Options parseOptions(int argc, char** argv) {
       options.workingDirectory.empty()) {
     fail(
         "usage: quillmoor_frame_bench --game PATH --reference PATH --shim PATH --workdir DIR "
-        "[--seconds 30] [--minimised-seconds 10] [--launches 5] [--rounds 3]");
+        "[--seconds 30] [--minimised-seconds 10] [--launches 9] [--rounds 3] [--screenshots DIR]");
   }
   return options;
 }
@@ -304,8 +319,8 @@ int main(int argc, char** argv) {
     std::string conquestSignature;
     for (int round = 0; round < options.rounds; ++round) {
       for (std::size_t i = 0; i < subjects.size(); ++i) {
-        runs[i].push_back(
-            measureRun(workspace, subjects[i], round, steady, minimised, conquestSignature));
+        runs[i].push_back(measureRun(options, workspace, subjects[i], round, steady, minimised,
+                                     conquestSignature));
       }
     }
     for (std::size_t i = 0; i < subjects.size(); ++i) {
