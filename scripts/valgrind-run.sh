@@ -2,21 +2,19 @@
 # Plays the built game under valgrind's memcheck in a virtual X display: thousands of key
 # events, hundreds of screen switches, then a close from the window manager. Fails on any
 # invalid read or write, any use of uninitialised memory, a definite leak, an exit code
-# other than 0, or a final screen other than the one the Return presses lead to.
-# Usage: scripts/valgrind-run.sh [RETURN_PRESSES] [ARROW_PRESSES]   (default 300 and 1500)
+# other than 0, or a Return press that does not lead to exactly the next screen.
+# Usage: scripts/valgrind-run.sh [RETURN_PRESSES] [ARROW_PRESSES]   (default 200 and 1300)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
 "$root/scripts/deps.sh" "${VALGRIND_PACKAGES[@]}"
 
-returns=${1:-300}
-arrows=${2:-1500}
-# Three Return presses go round the screens once; ending on the title makes the last frame
-# known without tracking where the protagonist walked.
-returns=$(( (returns + 2) / 3 * 3 ))
-# memcheck runs the game some twenty times slower: a press must last, and a gap between
-# presses too, longer than one of its frames, or the game never sees it.
-hold=${QUILLMOOR_VALGRIND_HOLD:-0.15}
+returns=${1:-200}
+arrows=${2:-1300}
+# memcheck runs the game many times slower: an arrow press must last, and the gap after it
+# too, longer than one of its frames, or the game never sees it.
+hold=${QUILLMOOR_VALGRIND_HOLD:-0.2}
+release=${QUILLMOOR_VALGRIND_RELEASE:-1.5}
 
 build="$root/build-valgrind"
 work=$(mktemp -d)
@@ -34,8 +32,10 @@ trap cleanup EXIT
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$build" --target quillmoor --parallel "$(nproc)" >/dev/null
 
-# A display of our own: Xvfb picks a free number and writes it to descriptor 3.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# A display of our own: Xvfb picks a free number and writes it to descriptor 3. Keys held
+# here never auto-repeat: at memcheck's pace SDL can take a repeat for a new press.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -ardelay 600000 3>"$work/display" \
+  2>"$work/xvfb.log" &
 server_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
@@ -49,9 +49,10 @@ cd "$root"
 # and its code cannot be followed; the game's own code runs the same either way (the OpenGL
 # path is covered by the sanitizer build's end-to-end tests).
 export SDL_RENDER_DRIVER=software
-# --keep-debuginfo names the frames of libraries unloaded before exit (the GL driver).
+# --keep-debuginfo names the frames of libraries unloaded before exit (the GL driver); add
+# --track-origins=yes to trace a use of uninitialised memory (it halves the game's pace).
 valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite \
-  --errors-for-leak-kinds=definite --track-origins=yes --error-exitcode=99 --keep-debuginfo=yes \
+  --errors-for-leak-kinds=definite --error-exitcode=99 --keep-debuginfo=yes \
   --suppressions="$root/tests/sanitizers/valgrind.supp" --log-file="$work/memcheck.log" \
   "$build/quillmoor" &
 game_pid=$!
@@ -66,20 +67,60 @@ sleep 2
 tap() {  # key name: a press and release, each held past a frame
   xdotool keydown "$1" sleep "$hold" keyup "$1" sleep "$hold"
 }
-shot() {  # file: the window's picture
-  import -silent -window "$window" "$1"
+# The title and terminal screens are their pictures drawn as they are, so each is known by
+# its pixels; any other picture is the conquest screen.
+picture_sum() { convert "$root/01_Images/$1" -alpha off -depth 8 rgb:- | md5sum | cut -d' ' -f1; }
+title_sum=$(picture_sum title_back.png)
+terminal_sum=$(picture_sum terminal_back.png)
+screen_now() {
+  case $(import -silent -window "$window" -depth 8 rgb:- | md5sum | cut -d' ' -f1) in
+    "$title_sum") echo title ;;
+    "$terminal_sum") echo terminal ;;
+    *) echo conquest ;;
+  esac
+}
+next_screen() {
+  case $1 in
+    title) echo conquest ;;
+    conquest) echo terminal ;;
+    terminal) echo title ;;
+  esac
+}
+wait_for_screen() {  # screen: shown within a minute, or false
+  for _ in $(seq 300); do
+    [ "$(screen_now)" = "$1" ] && return 0
+    sleep 0.2
+  done
+  return 1
 }
 
-shot "$work/title.png"
+problem=""
+wait_for_screen title || problem="the title screen never showed"
+screen=title
+switches=0
 RANDOM=20261214
 keys=(Up Down Left Right)
 events=0
 returns_left=$returns
 arrows_left=$arrows
-while [ $(( returns_left + arrows_left )) -gt 0 ]; do
+while [ -z "$problem" ] && [ $(( returns_left + arrows_left )) -gt 0 ]; do
   # Spread the Return presses evenly through the arrow presses.
   if [ $(( RANDOM % (returns_left + arrows_left) )) -lt "$returns_left" ]; then
-    tap Return
+    # Return stays down until the next screen shows, however slow the frames are, and it
+    # must still be that screen after the release: one press, exactly one switch.
+    screen=$(next_screen "$screen")
+    xdotool keydown Return
+    if wait_for_screen "$screen"; then
+      switches=$((switches + 1))
+    else
+      problem="after $switches screen switches, Return did not lead to the $screen screen"
+    fi
+    # The release must be seen too before the next press, or the two fall into one frame
+    # and the game rightly sees Return held on.
+    xdotool keyup Return sleep "$release"
+    if [ -z "$problem" ] && [ "$(screen_now)" != "$screen" ]; then
+      problem="after $switches screen switches, one Return press went past the $screen screen"
+    fi
     returns_left=$((returns_left - 1))
   else
     tap "${keys[RANDOM % 4]}"
@@ -87,25 +128,26 @@ while [ $(( returns_left + arrows_left )) -gt 0 ]; do
   fi
   events=$((events + 2))
 done
-sleep 2
-shot "$work/final.png"
-different=$(compare -metric AE "$work/title.png" "$work/final.png" null: 2>&1 || true)
 
+if [ -n "$problem" ]; then
+  import -silent -window "$window" "$build/last-screen.png" || true
+  echo "keyboard focus on window $(xdotool getwindowfocus), the game's is $window" >&2
+fi
 wmctrl -ic "$window"
 status=0
 wait "$game_pid" || status=$?
 game_pid=""
 
-echo "key events sent: $events ($returns Return presses, $arrows arrow presses)"
-echo "pixels differing from the title screen at the end: $different"
+echo "key events sent: $events; screen switches seen: $switches"
 # The game's own summary (a helper process that a system library forks reports its own).
 game=$(sed -n 's/^==\([0-9]*\)== Command: .*quillmoor$/\1/p' "$work/memcheck.log")
 grep -E "^==$game==.*(ERROR SUMMARY|definitely lost|indirectly lost|possibly lost)" \
   "$work/memcheck.log" | sed 's/^==[0-9]*== *//'
 echo "exit status under memcheck: $status (99 means memcheck found errors)"
-if [ "$status" -ne 0 ] || [ "$different" != "0" ]; then
+[ -n "$problem" ] && echo "FAILED: $problem" >&2
+if [ "$status" -ne 0 ] || [ -n "$problem" ]; then
   cp "$work/memcheck.log" "$root/build-valgrind/memcheck.log"
-  echo "FAILED: the full memcheck log is in build-valgrind/memcheck.log" >&2
+  echo "FAILED: memcheck's log and the last screen are in build-valgrind/" >&2
   exit 1
 fi
 echo "valgrind run: clean"
