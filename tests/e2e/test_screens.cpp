@@ -58,15 +58,29 @@ TEST_F(ScreensTest, ASecondRightPressedDuringTheGlideIsQueuedAndWalkedNext) {
 
   // The second press must land while the first glide is under way, with at least one frame
   // between them that sees the key up: hold until the glide shows, release, press again.
-  game->keyDown("Right");
-  const std::optional<int> midGlide =
-      waitForProtagonistAt(*game, {kGlideRightX[0], kGlideRightX[1], kGlideRightX[2]}, 3s);
-  game->keyUp("Right");
-  ASSERT_TRUE(midGlide.has_value())
-      << "expected to see the protagonist mid-glide at x 410, 415 or 418, got no such frame";
+  // The glide's first frames last 50 ms; on a busy machine the harness may miss them, and
+  // then that glide just ends a tile further on and the next one is tried.
+  constexpr int kAttempts = 3;
+  int from = kStartX;
+  bool sawMidGlide = false;
+  for (int attempt = 0; attempt < kAttempts && !sawMidGlide; ++attempt) {
+    const int offset = from - kStartX;
+    game->keyDown("Right");
+    sawMidGlide = waitForProtagonistAt(*game,
+                                       {kGlideRightX[0] + offset, kGlideRightX[1] + offset,
+                                        kGlideRightX[2] + offset, kGlideRightX[3] + offset},
+                                       3s)
+                      .has_value();
+    game->keyUp("Right");
+    if (!sawMidGlide) {
+      ASSERT_TRUE(showsSteadily(*game, screens_->conquest(from + kTile), "one tile on"));
+      from += kTile;
+    }
+  }
+  ASSERT_TRUE(sawMidGlide) << "never saw the protagonist mid-glide in " << kAttempts << " glides";
   std::this_thread::sleep_for(25ms);
   game->tapKey("Right");
-  EXPECT_TRUE(showsSteadily(*game, screens_->conquest(kStartX + 2 * kTile),
+  EXPECT_TRUE(showsSteadily(*game, screens_->conquest(from + 2 * kTile),
                             "two tiles right after a queued press"));
 }
 
