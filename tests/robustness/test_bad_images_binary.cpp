@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "image_faults.h"
+#include "scratch_directory.h"
 
 namespace {
 
@@ -29,20 +30,6 @@ constexpr auto kRunTime = 1500ms;
 // Start-up under a sanitizer on a loaded machine can be slow.
 constexpr auto kStartTimeout = 60s;
 constexpr auto kExitTimeout = 30s;
-
-struct Scratch {
-  Scratch() {
-    std::string pattern = fs::temp_directory_path() / "quillmoor-bad-binary-XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr) {
-      path = pattern;
-    }
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  fs::path path;
-};
 
 // SDL installs its handler for SIGTERM when it starts; from then on the signal becomes a
 // quit request that the frame loop sees at its next frame.
@@ -135,7 +122,7 @@ void expectRunsAndQuitsCleanly(const std::string& what, const fs::path& workingD
 
 TEST(BadImagesInTheBinary, EachFaultInEveryFileRunsAndQuitsWithZero) {
   for (Fault fault : imagefaults::allFaults()) {
-    Scratch scratch;
+    ScratchDirectory scratch("quillmoor-bad-binary");
     ASSERT_FALSE(scratch.path.empty());
     fs::create_directory(scratch.path / "01_Images");
     for (int index = 0; index < imagefaults::kImageFiles; ++index) {
@@ -147,7 +134,7 @@ TEST(BadImagesInTheBinary, EachFaultInEveryFileRunsAndQuitsWithZero) {
 }
 
 TEST(BadImagesInTheBinary, EveryFileBrokenDifferentlyRunsAndQuitsWithZero) {
-  Scratch scratch;
+  ScratchDirectory scratch("quillmoor-bad-binary");
   ASSERT_FALSE(scratch.path.empty());
   fs::create_directory(scratch.path / "01_Images");
   const std::vector<Fault>& all = imagefaults::allFaults();
@@ -160,7 +147,7 @@ TEST(BadImagesInTheBinary, EveryFileBrokenDifferentlyRunsAndQuitsWithZero) {
 }
 
 TEST(BadImagesInTheBinary, WithoutTheImagesDirectoryRunsAndQuitsWithZero) {
-  Scratch scratch;
+  ScratchDirectory scratch("quillmoor-bad-binary");
   ASSERT_FALSE(scratch.path.empty());
   expectRunsAndQuitsCleanly("no 01_Images directory", scratch.path);
 }

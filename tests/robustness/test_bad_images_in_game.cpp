@@ -12,6 +12,7 @@
 #include "image_faults.h"
 #include "layer_game.h"
 #include "process_memory.h"
+#include "scratch_directory.h"
 
 namespace {
 
@@ -22,20 +23,6 @@ using platform::testing::framesEqual;
 // Far above what the game needs (tens of MiB) and far below what decoding a 30000 x 30000
 // picture would take (3.4 GiB).
 constexpr long kMemoryBoundKiB = 512 * 1024;
-
-struct Scratch {
-  Scratch() {
-    std::string pattern = fs::temp_directory_path() / "quillmoor-bad-images-XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr) {
-      path = pattern;
-    }
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  fs::path path;
-};
 
 using Faults = std::array<Fault, imagefaults::kImageFiles>;
 
@@ -57,7 +44,7 @@ std::string describe(const Faults& faults, bool withoutDirectory) {
 void playWithFaults(const Faults& faults, bool withoutDirectory = false) {
   const std::string what = describe(faults, withoutDirectory);
   inFreshProcess([&] {
-    Scratch scratch;
+    ScratchDirectory scratch("quillmoor-bad-images");
     ASSERT_FALSE(scratch.path.empty());
     std::array<std::optional<imagefaults::Picture>, imagefaults::kImageFiles> pictures;
     if (!withoutDirectory) {
