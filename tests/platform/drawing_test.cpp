@@ -96,22 +96,27 @@ TEST_F(Drawing, LaterDrawsCoverEarlierOnes) {
   EXPECT_TRUE(framesEqual(expected, readBackBuffer()));
 }
 
+// Draws `sprite` at (2, 2) with `flag` over an opaque 8 x 8 red picture and reads the
+// screen back.
+Picture drawOverRed(const Picture& sprite, int flag, const std::filesystem::path& backgroundPng,
+                    const std::filesystem::path& spritePng) {
+  writePng(backgroundPng, Picture{8, 8, std::vector<std::uint32_t>(64, 0xFFC00000)});
+  writePng(spritePng, sprite);
+  const int backgroundHandle = loadImage(backgroundPng.c_str());
+  const int spriteHandle = loadImage(spritePng.c_str());
+  EXPECT_GE(backgroundHandle, 0);
+  EXPECT_GE(spriteHandle, 0);
+  clearScreen();
+  drawImage(0, 0, backgroundHandle, 0);
+  drawImage(2, 2, spriteHandle, flag);
+  return readBackBuffer();
+}
+
 // The protagonist's sprite has transparent pixels, yet the game draws it opaque: what shows
 // there is the colour stored in the file, covering the grid beneath.
 TEST_F(Drawing, FlagZeroDrawsTheStoredColourOfTransparentPixels) {
-  Picture background{8, 8, std::vector<std::uint32_t>(64, 0xFFC00000)};
-  const Picture sprite{3, 1, {0x0010C020, 0x80405060, 0xFF0000FF}};
-  writePng(fixture("background.png"), background);
-  writePng(fixture("sprite.png"), sprite);
-  const int backgroundHandle = loadImage(fixture("background.png").c_str());
-  const int spriteHandle = loadImage(fixture("sprite.png").c_str());
-  ASSERT_GE(backgroundHandle, 0);
-  ASSERT_GE(spriteHandle, 0);
-
-  clearScreen();
-  drawImage(0, 0, backgroundHandle, 0);
-  drawImage(2, 2, spriteHandle, 0);
-  const Picture got = readBackBuffer();
+  const Picture got = drawOverRed(Picture{3, 1, {0x0010C020, 0x80405060, 0xFF0000FF}}, 0,
+                                  fixture("background.png"), fixture("sprite.png"));
   const std::uint32_t expected[] = {0xFF10C020, 0xFF405060, 0xFF0000FF};
   for (int x = 0; x < 3; ++x) {
     EXPECT_EQ(got.at(2 + x, 2), expected[x])
@@ -121,19 +126,8 @@ TEST_F(Drawing, FlagZeroDrawsTheStoredColourOfTransparentPixels) {
 }
 
 TEST_F(Drawing, NonZeroFlagBlendsByAlpha) {
-  Picture background{8, 8, std::vector<std::uint32_t>(64, 0xFFC00000)};
-  const Picture sprite{2, 1, {0x0010C020, 0xFF0000FF}};
-  writePng(fixture("background.png"), background);
-  writePng(fixture("sprite.png"), sprite);
-  const int backgroundHandle = loadImage(fixture("background.png").c_str());
-  const int spriteHandle = loadImage(fixture("sprite.png").c_str());
-  ASSERT_GE(backgroundHandle, 0);
-  ASSERT_GE(spriteHandle, 0);
-
-  clearScreen();
-  drawImage(0, 0, backgroundHandle, 0);
-  drawImage(2, 2, spriteHandle, 1);
-  const Picture got = readBackBuffer();
+  const Picture got = drawOverRed(Picture{2, 1, {0x0010C020, 0xFF0000FF}}, 1,
+                                  fixture("background.png"), fixture("sprite.png"));
   EXPECT_EQ(got.at(2, 2), 0xFFC00000u) << std::hex << "transparent pixel: got 0x" << got.at(2, 2);
   EXPECT_EQ(got.at(3, 2), 0xFF0000FFu) << std::hex << "opaque pixel: got 0x" << got.at(3, 2);
 }
