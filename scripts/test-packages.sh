@@ -117,6 +117,17 @@ press_escape() {
   xdotool keyup Escape
 }
 
+# ends_within_ten_seconds PID: waits for the process to end; one still running after 10 s is
+# killed, and the answer is false.
+ends_within_ten_seconds() {
+  for _ in $(seq 100); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  kill -9 "$1" 2>/dev/null || true
+  return 1
+}
+
 # play LABEL COMMAND...: starts the command in an empty directory of its own, checks the
 # title frame, quits with Escape and checks the exit code and that no file was written.
 play() {
@@ -134,12 +145,7 @@ play() {
     fail "$label: window titled Quillmoor shows the title background" "0 pixels differ" "$window"
     kill "$pid" 2>/dev/null || true
   fi
-  for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    kill -9 "$pid"
+  if ! ends_within_ten_seconds "$pid"; then
     fail "$label: Escape ends the game" "exit within 10 s" "still running"
   fi
   wait "$pid" || status=$?
@@ -158,15 +164,10 @@ play_from_menu() {
     pass "menu: window titled Quillmoor shows the title background"
     pid=$(xdotool getwindowpid "$window")
     press_escape "$window"
-    for _ in $(seq 100); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-      kill -9 "$pid"
-      fail "menu: Escape ends the game" "exit within 10 s" "still running"
-    else
+    if ends_within_ten_seconds "$pid"; then
       pass "menu: Escape ends the game"
+    else
+      fail "menu: Escape ends the game" "exit within 10 s" "still running"
     fi
   else
     fail "menu: window titled Quillmoor shows the title background" "0 pixels differ" "$window"

@@ -256,30 +256,26 @@ void XClient::minimise(Window window) {
   XSync(display_, False);
 }
 
-void XClient::requestClose(Window window) {
+void XClient::sendProtocolMessage(Window window, const char* protocol, long stamp) {
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = window;
   event.xclient.message_type = atom("WM_PROTOCOLS");
   event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(atom("WM_DELETE_WINDOW"));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display_, window, False, NoEventMask, &event);
-  XSync(display_, False);
-}
-
-bool XClient::ping(Window window, std::chrono::milliseconds timeout) {
-  const long stamp = nextPingStamp_++;
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = atom("WM_PROTOCOLS");
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(atom("_NET_WM_PING"));
+  event.xclient.data.l[0] = static_cast<long>(atom(protocol));
   event.xclient.data.l[1] = stamp;
   event.xclient.data.l[2] = static_cast<long>(window);
   XSendEvent(display_, window, False, NoEventMask, &event);
   XSync(display_, False);
+}
+
+void XClient::requestClose(Window window) {
+  sendProtocolMessage(window, "WM_DELETE_WINDOW", CurrentTime);
+}
+
+bool XClient::ping(Window window, std::chrono::milliseconds timeout) {
+  const long stamp = nextPingStamp_++;
+  sendProtocolMessage(window, "_NET_WM_PING", stamp);
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < deadline) {
     drainEvents();

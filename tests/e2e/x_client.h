@@ -67,6 +67,8 @@ class XClient {
 
  private:
   Atom atom(const char* name);
+  // A WM_PROTOCOLS client message, as a window manager sends it to a window.
+  void sendProtocolMessage(Window window, const char* protocol, long stamp);
   void drainEvents();
   void sendToRoot(Window window, Atom messageType, long data0, long data1, long data2);
 
