@@ -3,6 +3,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 
 #include <memory>
@@ -234,6 +235,42 @@ void XClient::sendToRoot(Window window, Atom messageType, long data0, long data1
 void XClient::activate(Window window) {
   // Source 2: a pager acting for the user, which window managers always obey.
   sendToRoot(window, atom("_NET_ACTIVE_WINDOW"), 2, CurrentTime, None);
+}
+
+void XClient::setAutoRepeat(bool on) {
+  XKeyboardControl control{};
+  control.auto_repeat_mode = on ? AutoRepeatModeOn : AutoRepeatModeOff;
+  XChangeKeyboardControl(display_, KBAutoRepeatMode, &control);
+  if (on) {
+    constexpr unsigned kRepeatDelayMs = 100;
+    constexpr unsigned kRepeatIntervalMs = 30;
+    XkbSetAutoRepeatRate(display_, XkbUseCoreKbd, kRepeatDelayMs, kRepeatIntervalMs);
+  }
+  XSync(display_, False);
+}
+
+Window XClient::coverWith(Window window, std::uint32_t colour) {
+  const auto size = clientSize(window);
+  int x = 0;
+  int y = 0;
+  Window child = 0;
+  if (!size || !XTranslateCoordinates(display_, window, root_, 0, 0, &x, &y, &child)) {
+    return 0;
+  }
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = colour;
+  const Window cover = XCreateWindow(
+      display_, root_, x, y, static_cast<unsigned>(size->first), static_cast<unsigned>(size->second),
+      0, CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+  XMapRaised(display_, cover);
+  XSync(display_, False);
+  return cover;
+}
+
+void XClient::removeWindow(Window window) {
+  XDestroyWindow(display_, window);
+  XSync(display_, False);
 }
 
 Window XClient::decoyWindow() {

@@ -49,10 +49,17 @@ class XClient {
   // Keys go to the focused window through the XTEST extension, as a keyboard's would.
   void keyDown(const char* keyName);  // X keysym names: "Return", "Right", "Escape"
   void keyUp(const char* keyName);
+  // The server's auto-repeat for held keys: on (starting a tenth of a second into a hold, so
+  // a test need not wait long for it) or off.
+  void setAutoRepeat(bool on);
 
   // A small window of the harness's own in the screen's top-left corner, clear of a centred
   // game window: activating it takes the focus from the game as another program would.
   Window decoyWindow();
+  // A plain window of one colour laid over the given window's client area, outside the
+  // window manager's control, as a menu or tooltip of another program would be.
+  Window coverWith(Window window, std::uint32_t colour);
+  void removeWindow(Window window);
   // Asks the window manager to activate (raise, focus, restore) the window.
   void activate(Window window);
   void minimise(Window window);
