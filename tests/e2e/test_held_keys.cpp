@@ -8,9 +8,9 @@ namespace e2e {
 namespace {
 
 enum class HeldFrom {
-  kBeforeLaunch,     // down before the game starts
-  kTitleScreen,      // pressed on the title screen, once the game shows it
-  kConquestScreen,   // pressed on the conquest screen, once the game shows it
+  kBeforeLaunch,    // down before the game starts
+  kTitleScreen,     // pressed on the title screen, once the game shows it
+  kConquestScreen,  // pressed on the conquest screen, once the game shows it
 };
 
 struct HeldKeyCase {
@@ -25,13 +25,18 @@ struct HeldKeyCase {
   int protagonistX;
 };
 
+// A failure names the case, not its bytes.
+void PrintTo(const HeldKeyCase& heldCase, std::ostream* out) {
+  *out << heldCase.name;
+}
+
 const HeldKeyCase kHeldKeyCases[] = {
-    {"EscapeHeldAtLaunchQuitsBeforeTheFirstFrame", "Escape", HeldFrom::kBeforeLaunch, false,
-     false, true, 0},
+    {"EscapeHeldAtLaunchQuitsBeforeTheFirstFrame", "Escape", HeldFrom::kBeforeLaunch, false, false,
+     true, 0},
     {"ReturnHeldAtLaunchSwitchesToConquestOnce", "Return", HeldFrom::kBeforeLaunch, false, false,
      false, kStartX},
-    {"RightHeldThroughFocusLossWalksOneTile", "Right", HeldFrom::kConquestScreen, true, true,
-     false, kStartX + kTile},
+    {"RightHeldThroughFocusLossWalksOneTile", "Right", HeldFrom::kConquestScreen, true, true, false,
+     kStartX + kTile},
     {"ReturnHeldThroughFocusLossStaysOnConquest", "Return", HeldFrom::kTitleScreen, true, true,
      false, kStartX},
 };

@@ -14,6 +14,27 @@ constexpr std::uint32_t kCoverColour = 0x00C000;
 
 class PausedWindowTest : public GameTest {
  protected:
+  // The screen shows `expected` where the game's window lies, within the timeout.
+  ::testing::AssertionResult screenShows(RunningGame& game, const Frame& expected,
+                                         const std::string& what) {
+    const auto deadline = std::chrono::steady_clock::now() + kFrameTimeout;
+    std::optional<Frame> shot;
+    while (std::chrono::steady_clock::now() < deadline) {
+      shot = session_->client().screenOver(game.window());
+      if (shot && *shot == expected) {
+        return ::testing::AssertionSuccess();
+      }
+      std::this_thread::sleep_for(15ms);
+    }
+    if (!shot) {
+      return ::testing::AssertionFailure() << what << ": the screen could not be read";
+    }
+    return ::testing::AssertionFailure()
+           << what << ": not shown within "
+           << std::chrono::duration_cast<std::chrono::seconds>(kFrameTimeout).count()
+           << " s; last screenshot: " << compareFrames(expected, *shot).describe();
+  }
+
   // Holds Right from the start cell and takes the focus away early in the glide; the frame
   // left on screen, if it is one of the glide's frames between the two cells.
   std::optional<int> pauseMidGlide(RunningGame& game) {
@@ -65,10 +86,12 @@ TEST_F(PausedWindowTest, UncoveredItShowsItsLastFrameAndThenGlidesOn) {
   const Window cover = client.coverWith(game->window(), kCoverColour);
   ASSERT_NE(cover, 0u) << "could not lay a window over the game's";
   const Frame covered(kScreenWidth, kScreenHeight, kCoverColour);
-  const bool sawCover = showsSteadily(*game, covered, "covered");
+  const bool sawCover = screenShows(*game, covered, "covered");
   client.removeWindow(cover);
   ASSERT_TRUE(sawCover) << "the covering window never showed over the game's";
-  EXPECT_TRUE(showsSteadily(*game, paused, "uncovered while paused", 5s));
+  EXPECT_TRUE(screenShows(*game, paused, "uncovered while paused"));
+  // Shown again, not played on: the frame stays while the game is still paused.
+  EXPECT_TRUE(showsSteadily(*game, paused, "still paused"));
 
   ASSERT_TRUE(game->restore()) << "openbox did not give the focus back";
   std::vector<int> seen;
@@ -84,8 +107,7 @@ TEST_F(PausedWindowTest, UncoveredItShowsItsLastFrameAndThenGlidesOn) {
   for (int x : seen) {
     positions += std::to_string(x) + " ";
   }
-  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()) && !seen.empty() &&
-              seen.front() >= *stoodAt)
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()) && !seen.empty() && seen.front() >= *stoodAt)
       << "expected the glide to go on from x " << *stoodAt << ", got positions: " << positions;
   EXPECT_TRUE(showsSteadily(*game, screens_->conquest(kStartX + kTile), "glide finished"));
 }

@@ -1,9 +1,9 @@
 // Xlib and XTEST calls behind XClient.
 #include "x_client.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 
 #include <memory>
@@ -249,20 +249,37 @@ void XClient::setAutoRepeat(bool on) {
   XSync(display_, False);
 }
 
-Window XClient::coverWith(Window window, std::uint32_t colour) {
+std::optional<Region> XClient::placeOnScreen(Window window) {
   const auto size = clientSize(window);
   int x = 0;
   int y = 0;
   Window child = 0;
   if (!size || !XTranslateCoordinates(display_, window, root_, 0, 0, &x, &y, &child)) {
+    return std::nullopt;
+  }
+  return Region{x, y, size->first, size->second};
+}
+
+std::optional<Frame> XClient::screenOver(Window window) {
+  const std::optional<Region> place = placeOnScreen(window);
+  if (!place) {
+    return std::nullopt;
+  }
+  return screenshot(root_, place);
+}
+
+Window XClient::coverWith(Window window, std::uint32_t colour) {
+  const std::optional<Region> place = placeOnScreen(window);
+  if (!place) {
     return 0;
   }
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
   attributes.background_pixel = colour;
-  const Window cover = XCreateWindow(
-      display_, root_, x, y, static_cast<unsigned>(size->first), static_cast<unsigned>(size->second),
-      0, CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+  const Window cover =
+      XCreateWindow(display_, root_, place->x, place->y, static_cast<unsigned>(place->width),
+                    static_cast<unsigned>(place->height), 0, CopyFromParent, InputOutput,
+                    CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
   XMapRaised(display_, cover);
   XSync(display_, False);
   return cover;

@@ -46,6 +46,10 @@ class XClient {
   // (unmapped, gone). A small part reads many times faster than the whole.
   std::optional<Frame> screenshot(Window window, std::optional<Region> part = std::nullopt);
 
+  // What the screen shows where the window's client area lies, whichever window is on top
+  // (reading the window itself gives nothing useful for a part another window hides).
+  std::optional<Frame> screenOver(Window window);
+
   // Keys go to the focused window through the XTEST extension, as a keyboard's would.
   void keyDown(const char* keyName);  // X keysym names: "Return", "Right", "Escape"
   void keyUp(const char* keyName);
@@ -74,6 +78,8 @@ class XClient {
 
  private:
   Atom atom(const char* name);
+  // Where the window's client area lies on the screen; nothing when the window is gone.
+  std::optional<Region> placeOnScreen(Window window);
   // A WM_PROTOCOLS client message, as a window manager sends it to a window.
   void sendProtocolMessage(Window window, const char* protocol, long stamp);
   void drainEvents();

@@ -84,7 +84,7 @@ HeldScancodes heldOnly(std::initializer_list<SDL_Scancode> keys) {
 
 struct AdoptCase {
   const char* name;
-  std::vector<SDL_Scancode> heldBefore;  // from key events before the window went away
+  std::vector<SDL_Scancode> heldBefore;   // from key events before the window went away
   std::vector<SDL_Scancode> systemHolds;  // what the system says when it is back
   std::vector<int> downAfter;             // game codes down afterwards
 };

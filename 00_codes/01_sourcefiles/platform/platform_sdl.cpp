@@ -251,8 +251,8 @@ void draw(const RecordedDraw& recorded) {
   const Image& image = images[recorded.handle];
   // Opaque means the stored colour of every pixel, transparent ones too, replaces the
   // target; RGBA textures blend unless told otherwise.
-  SDL_SetTextureBlendMode(image.texture, recorded.transparencyFlag == 0 ? SDL_BLENDMODE_NONE
-                                                                         : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(
+      image.texture, recorded.transparencyFlag == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   const SDL_Rect destination{recorded.x, recorded.y, image.width, image.height};
   SDL_RenderCopy(renderer, image.texture, nullptr, &destination);
 }
