@@ -273,7 +273,14 @@ held_key_case() {
   if [ "$expected" = exit ]; then
     result=$(wait_for_exit_status "$status" 60)
     xdotool keyup "$key"
-    if [ "$result" = "0" ]; then pass "$what"; else fail "$what" "exit status 0" "$result"; fi
+    if [ "$result" = "0" ]; then
+      pass "$what"
+    else
+      fail "$what" "exit status 0" "$result"
+      # Still running, it would hold the single-copy lock against the next case.
+      wait_for_window
+      end_game "$status"
+    fi
     return 0
   fi
   wait_for_window
@@ -285,9 +292,15 @@ held_key_case() {
   fi
   xdotool keyup "$key"
   if [ -z "$result" ]; then pass "$what"; else fail "$what" "$(basename "$expected")" "$result"; fi
+  end_game "$status"
+}
+
+# Ends the game in `window` (if any) with Escape and waits for its status in file $1.
+end_game() {
   if [ -n "$window" ]; then
+    timeout 10 xdotool windowfocus --sync "$window" || true
     press Escape
-    wait_for_exit_status "$status" 30 >/dev/null
+    wait_for_exit_status "$1" 30 >/dev/null
   fi
 }
 
