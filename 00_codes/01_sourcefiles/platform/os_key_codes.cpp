@@ -1,6 +1,9 @@
 // The tables from X key codes and Windows scan codes to SDL's scancodes.
 #include "platform/os_key_codes.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/sdl_keymap.h"
 
 namespace platform {
@@ -39,12 +42,10 @@ SDL_Scancode scancodeForXKeycode(int xKeycode) {
   if (inputCode <= kLastScanByteInputCode) {
     return scancodeForGameKeyCode(inputCode);
   }
-  for (const InputCodeKey& key : kLaterInputCodes) {
-    if (key.inputCode == inputCode) {
-      return key.scancode;
-    }
-  }
-  return SDL_SCANCODE_UNKNOWN;
+  const auto* const key =
+      std::find_if(std::begin(kLaterInputCodes), std::end(kLaterInputCodes),
+                   [inputCode](const InputCodeKey& later) { return later.inputCode == inputCode; });
+  return key == std::end(kLaterInputCodes) ? SDL_SCANCODE_UNKNOWN : key->scancode;
 }
 
 SDL_Scancode scancodeForWindowsScanCode(unsigned scanCode) {
