@@ -268,6 +268,61 @@ TEST_F(Pads, UnpluggingAPadLetsGoOfWhatItHeldAndOnlyThat) {
   EXPECT_EQ(codesDown(), codes({})) << "last pad gone";
 }
 
+// SDL lets go of an unplugged pad's buttons itself before it says the pad is gone; the layer
+// must not depend on it.
+TEST_F(Pads, ARemovalAnnouncedAloneStillLetsGo) {
+  VirtualPad pad;
+  ASSERT_TRUE(pad.isPlugged());
+  pump();
+  pad.press(SDL_CONTROLLER_BUTTON_START);
+  pad.tilt(SDL_CONTROLLER_AXIS_LEFTX, -30000);
+  pump();
+  ASSERT_EQ(codesDown(), codes({kReturn, kLeft}));
+  SDL_Event removed{};
+  removed.type = SDL_CONTROLLERDEVICEREMOVED;
+  removed.cdevice.which = pad.id();
+  ASSERT_EQ(SDL_PushEvent(&removed), 1) << SDL_GetError();
+  pump();
+  EXPECT_EQ(codesDown(), codes({}));
+}
+
+// A pad SDL knows no layout for plays nothing, until the player describes it in
+// SDL_GAMECONTROLLERCONFIG (read as the layer starts), as the README tells.
+TEST_F(Pads, AnUnknownPadPlaysOnceGivenAMappingInTheEnvironment) {
+  constexpr int kRawStart = 2;
+  constexpr int kRawSelect = 0;
+  std::string guid;
+  {
+    VirtualPad unknown(SDL_JOYSTICK_TYPE_UNKNOWN);
+    ASSERT_TRUE(unknown.isPlugged());
+    pump();
+    unknown.press(kRawStart);
+    pump();
+    EXPECT_EQ(codesDown(), codes({})) << "a pad without a layout";
+    guid = unknown.guid();
+  }
+  stop();
+  // Mappings name a pad without the check sum of its name that SDL 2.26 puts in characters
+  // 5 to 8 of the GUID it reports; with it, the mapping would never match.
+  guid.replace(4, 4, "0000");
+  const std::string mapping = guid + ",Player's own pad,start:b" + std::to_string(kRawStart) +
+                              ",back:b" + std::to_string(kRawSelect) + ",";
+  setenv("SDL_GAMECONTROLLERCONFIG", mapping.c_str(), 1);
+  const int started = start();
+  unsetenv("SDL_GAMECONTROLLERCONFIG");
+  ASSERT_EQ(started, 0);
+  VirtualPad described(SDL_JOYSTICK_TYPE_UNKNOWN);
+  ASSERT_TRUE(described.isPlugged());
+  pump();
+  described.press(kRawStart);
+  pump();
+  EXPECT_EQ(codesDown(), codes({kReturn})) << mapping;
+  described.release(kRawStart);
+  described.press(kRawSelect);
+  pump();
+  EXPECT_EQ(codesDown(), codes({kEscape})) << mapping;
+}
+
 // Events as the controller would send them for a tap shorter than a frame; a virtual pad
 // cannot make one, since SDL reads its state only once per pump.
 TEST_F(Pads, APressAndReleaseBetweenTwoFramesIsNeverSeen) {

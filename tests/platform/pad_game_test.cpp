@@ -157,7 +157,7 @@ TEST(PadGame, APadEntersTheConquestScreenWalksOneTileRightAndQuits) {
   const int result = runGame();
   player = nullptr;
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(padPlayer.step(), Step::kQuitting) << "stopped at: " << nameOf(padPlayer.step());
+  EXPECT_STREQ(nameOf(padPlayer.step()), nameOf(Step::kQuitting)) << "where the game stopped";
   for (const std::string& problem : padPlayer.problems()) {
     ADD_FAILURE() << problem;
   }

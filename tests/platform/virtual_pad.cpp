@@ -5,10 +5,10 @@
 
 namespace platform::testing {
 
-VirtualPad::VirtualPad() {
+VirtualPad::VirtualPad(SDL_JoystickType type) {
   SDL_VirtualJoystickDesc description{};
   description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  description.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  description.type = static_cast<Uint16>(type);
   description.naxes = SDL_CONTROLLER_AXIS_MAX;
   description.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
   description.name = "Quillmoor test pad";
@@ -16,6 +16,12 @@ VirtualPad::VirtualPad() {
   EXPECT_GE(deviceIndex, 0) << SDL_GetError();
   joystick_ = deviceIndex >= 0 ? SDL_JoystickOpen(deviceIndex) : nullptr;
   EXPECT_NE(joystick_, nullptr) << SDL_GetError();
+}
+
+std::string VirtualPad::guid() const {
+  char text[33];
+  SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(joystick_), text, sizeof text);
+  return text;
 }
 
 void VirtualPad::tilt(SDL_GameControllerAxis axis, int value) {
@@ -36,8 +42,8 @@ void VirtualPad::unplug() {
   FAIL() << "the pad to unplug is not attached";
 }
 
-void VirtualPad::setButton(SDL_GameControllerButton button, Uint8 state) {
-  ASSERT_EQ(SDL_JoystickSetVirtualButton(joystick_, button, state), 0) << SDL_GetError();
+void VirtualPad::setButton(int rawButton, Uint8 state) {
+  ASSERT_EQ(SDL_JoystickSetVirtualButton(joystick_, rawButton, state), 0) << SDL_GetError();
 }
 
 }  // namespace platform::testing
