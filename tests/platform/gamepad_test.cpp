@@ -6,10 +6,12 @@
 
 #include <chrono>
 #include <functional>
+#include <list>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "03_otherclasses/keycodes.h"
 #include "platform/pad_stick.h"
 #include "platform/platform.h"
 #include "platform/sdl_test_access.h"
@@ -19,12 +21,13 @@
 namespace platform::testing {
 namespace {
 
-constexpr int kEscape = 0x01;
-constexpr int kReturn = 0x1C;
-constexpr int kUp = 0xC8;
-constexpr int kDown = 0xD0;
-constexpr int kLeft = 0xCB;
-constexpr int kRight = 0xCD;
+// The codes the game reacts to, by the game's own names.
+using keycode::kDown;
+using keycode::kEscape;
+using keycode::kLeft;
+using keycode::kReturn;
+using keycode::kRight;
+using keycode::kUp;
 
 // The codes that are down, as both readKeyboard and isKeyDown see them.
 std::vector<int> codesDown() {
@@ -60,6 +63,17 @@ class Pads : public StartedPlatform {
     StartedPlatform::SetUp();
     ASSERT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u) << "the layer did not start pads";
   }
+
+  // A pad plugged in, and seen by the layer.
+  VirtualPad& plugIn() {
+    VirtualPad& pad = pads_.emplace_back();
+    EXPECT_TRUE(pad.isPlugged());
+    pump();
+    return pad;
+  }
+
+ private:
+  std::list<VirtualPad> pads_;  // a list, so that a pad never moves
 };
 
 TEST_F(Pads, EachButtonGivesItsKeyCodeAndNoOther) {
@@ -91,9 +105,7 @@ TEST_F(Pads, EachButtonGivesItsKeyCodeAndNoOther) {
       {SDL_CONTROLLER_BUTTON_TOUCHPAD, {}},
   };
   static_assert(std::size(cases) == SDL_CONTROLLER_BUTTON_MAX, "every button has a case");
-  VirtualPad pad;
-  ASSERT_TRUE(pad.isPlugged());
-  pump();
+  VirtualPad& pad = plugIn();
   for (const Case& c : cases) {
     pad.press(c.button);
     pump();
@@ -131,9 +143,7 @@ TEST_F(Pads, TheLeftStickGivesOneArrowAndTheOtherAxesNothing) {
        {{SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767}, {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767}},
        {}},
   };
-  VirtualPad pad;
-  ASSERT_TRUE(pad.isPlugged());
-  pump();
+  VirtualPad& pad = plugIn();
   for (const Case& c : cases) {
     for (const Tilt& tilt : c.tilts) {
       pad.tilt(tilt.axis, tilt.value);
@@ -149,9 +159,7 @@ TEST_F(Pads, TheLeftStickGivesOneArrowAndTheOtherAxesNothing) {
 }
 
 TEST_F(Pads, TheStickLetsGoOnlyUnderTheLowerMark) {
-  VirtualPad pad;
-  ASSERT_TRUE(pad.isPlugged());
-  pump();
+  VirtualPad& pad = plugIn();
   pad.tilt(SDL_CONTROLLER_AXIS_LEFTY, 30000);
   pump();
   EXPECT_EQ(codesDown(), codes({kDown})) << "pushed down";
@@ -168,11 +176,8 @@ TEST_F(Pads, TheStickLetsGoOnlyUnderTheLowerMark) {
 
 // Every way of holding Return and Right: a code is down while any of them holds it.
 TEST_F(Pads, ACodeStaysDownWhileAnySourceHoldsIt) {
-  VirtualPad pad;
-  VirtualPad otherPad;
-  ASSERT_TRUE(pad.isPlugged());
-  ASSERT_TRUE(otherPad.isPlugged());
-  pump();
+  VirtualPad& pad = plugIn();
+  VirtualPad& otherPad = plugIn();
   struct Source {
     const char* name;
     std::function<void()> hold;
@@ -243,11 +248,8 @@ TEST_F(Pads, APadPluggedInWhileRunningWorksAtOnceEvenWithAButtonHeld) {
 }
 
 TEST_F(Pads, UnpluggingAPadLetsGoOfWhatItHeldAndOnlyThat) {
-  VirtualPad pad;
-  VirtualPad otherPad;
-  ASSERT_TRUE(pad.isPlugged());
-  ASSERT_TRUE(otherPad.isPlugged());
-  pump();
+  VirtualPad& pad = plugIn();
+  VirtualPad& otherPad = plugIn();
   pad.press(SDL_CONTROLLER_BUTTON_A);
   pad.press(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
   pad.tilt(SDL_CONTROLLER_AXIS_LEFTY, -30000);
@@ -271,9 +273,7 @@ TEST_F(Pads, UnpluggingAPadLetsGoOfWhatItHeldAndOnlyThat) {
 // SDL lets go of an unplugged pad's buttons itself before it says the pad is gone; the layer
 // must not depend on it.
 TEST_F(Pads, ARemovalAnnouncedAloneStillLetsGo) {
-  VirtualPad pad;
-  ASSERT_TRUE(pad.isPlugged());
-  pump();
+  VirtualPad& pad = plugIn();
   pad.press(SDL_CONTROLLER_BUTTON_START);
   pad.tilt(SDL_CONTROLLER_AXIS_LEFTX, -30000);
   pump();
@@ -326,9 +326,7 @@ TEST_F(Pads, AnUnknownPadPlaysOnceGivenAMappingInTheEnvironment) {
 // Events as the controller would send them for a tap shorter than a frame; a virtual pad
 // cannot make one, since SDL reads its state only once per pump.
 TEST_F(Pads, APressAndReleaseBetweenTwoFramesIsNeverSeen) {
-  VirtualPad pad;
-  ASSERT_TRUE(pad.isPlugged());
-  pump();
+  VirtualPad& pad = plugIn();
   const auto pushButton = [&pad](Uint32 type, SDL_GameControllerButton button) {
     SDL_Event event{};
     event.type = type;
@@ -378,9 +376,7 @@ TEST_F(Pads, APressAndReleaseBetweenTwoFramesIsNeverSeen) {
 }
 
 TEST_F(Pads, LosingFocusLetsGoOfKeysButNotOfPadButtons) {
-  VirtualPad pad;
-  ASSERT_TRUE(pad.isPlugged());
-  pump();
+  VirtualPad& pad = plugIn();
   pad.press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
   pushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
   pump();
@@ -402,9 +398,7 @@ int showWindowOnX(void* /*data*/, SDL_Event* event) {
 // A button held through a pause is the same press afterwards; and on coming back the pads
 // are taken as they stand, even where an event was lost on the way.
 TEST_F(Pads, AfterAPauseThePadsReadAsTheyReallyStand) {
-  VirtualPad pad;
-  ASSERT_TRUE(pad.isPlugged());
-  pump();
+  VirtualPad& pad = plugIn();
   pad.press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
   pad.press(SDL_CONTROLLER_BUTTON_A);
   pump();

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "platform/sdl_keymap.h"
 
 namespace platform {
@@ -132,23 +134,22 @@ void SdlGamepads::open(int deviceIndex) {
 }
 
 void SdlGamepads::close(SDL_JoystickID id) {
-  for (auto pad = pads_.begin(); pad != pads_.end(); ++pad) {
-    if (pad->id == id) {
-      letGo(*pad);
-      SDL_GameControllerClose(pad->controller);
-      pads_.erase(pad);
-      return;
-    }
+  const auto pad = padWith(id);
+  if (pad == pads_.end()) {
+    return;
   }
+  letGo(*pad);
+  SDL_GameControllerClose(pad->controller);
+  pads_.erase(pad);
 }
 
 SdlGamepads::Pad* SdlGamepads::find(SDL_JoystickID id) {
-  for (Pad& pad : pads_) {
-    if (pad.id == id) {
-      return &pad;
-    }
-  }
-  return nullptr;
+  const auto pad = padWith(id);
+  return pad == pads_.end() ? nullptr : &*pad;
+}
+
+std::vector<SdlGamepads::Pad>::iterator SdlGamepads::padWith(SDL_JoystickID id) {
+  return std::find_if(pads_.begin(), pads_.end(), [id](const Pad& pad) { return pad.id == id; });
 }
 
 void SdlGamepads::sync(Pad& pad) {

@@ -52,7 +52,8 @@ class SdlGamepads {
 
   void open(int deviceIndex);
   void close(SDL_JoystickID id);
-  Pad* find(SDL_JoystickID id);
+  Pad* find(SDL_JoystickID id);  // null for a pad the layer has not opened
+  std::vector<Pad>::iterator padWith(SDL_JoystickID id);
   void sync(Pad& pad);
   void letGo(Pad& pad);
   void setButton(Pad& pad, int button, bool held);
