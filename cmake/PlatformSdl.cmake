@@ -8,8 +8,10 @@ add_library(quillmoor_platform_sdl STATIC
   ${QUILLMOOR_PLATFORM_DIR}/frame_pacer.cpp
   ${QUILLMOOR_PLATFORM_DIR}/frame_record.cpp
   ${QUILLMOOR_PLATFORM_DIR}/os_key_codes.cpp
+  ${QUILLMOOR_PLATFORM_DIR}/pad_stick.cpp
   ${QUILLMOOR_PLATFORM_DIR}/png_header.cpp
   ${QUILLMOOR_PLATFORM_DIR}/quiet_standard_error.cpp
+  ${QUILLMOOR_PLATFORM_DIR}/sdl_gamepads.cpp
   ${QUILLMOOR_PLATFORM_DIR}/sdl_keyboard.cpp
   ${QUILLMOOR_PLATFORM_DIR}/sdl_keymap.cpp
 )

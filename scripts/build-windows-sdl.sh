@@ -28,10 +28,12 @@ common=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
   -DCMAKE_INSTALL_PREFIX="$prefix")
 
 echo "Building SDL2 from $(sed -n 1p "$work/src/versions")" >&2
-# The game uses SDL's video, rendering, events, timers and files only: the subsystems it
-# never starts stay out of the build and of the .exe.
+# The game uses SDL's video, rendering, events, timers, files and game controllers only:
+# the subsystems it never starts stay out of the build and of the .exe. Controllers come
+# through SDL's joystick drivers (XInput, DirectInput, raw input, Windows.Gaming.Input and
+# HIDAPI, all on by default with the joystick subsystem); force feedback is not used.
 unused_subsystems=()
-for subsystem in AUDIO JOYSTICK HAPTIC HIDAPI SENSOR POWER LOCALE MISC; do
+for subsystem in AUDIO HAPTIC SENSOR POWER LOCALE MISC; do
   unused_subsystems+=(-DSDL_"$subsystem"=OFF)
 done
 cmake -S "$sdl_source" -B "$work/build-sdl2" "${common[@]}" \

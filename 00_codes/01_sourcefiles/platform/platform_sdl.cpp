@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "platform/png_header.h"
 #include "platform/quiet_standard_error.h"
+#include "platform/sdl_gamepads.h"
 #include "platform/sdl_keyboard.h"
 #include "platform/sdl_test_access.h"
 #include "platform/single_instance.h"
@@ -62,6 +63,7 @@ SdlKeyboard keyboard;
 // at start-up and after each focus loss, so keys held meanwhile count as held.
 bool keysNeedReading = true;
 FrameRecord frames;
+SdlGamepads gamepads;
 bool closeRequested = false;
 bool driverTracksFocus = true;
 int maxTextureWidth = 0;
@@ -134,6 +136,7 @@ void releaseEverything() {
   keyboard.releaseAll();
   keysNeedReading = true;
   frames.forget();
+  gamepads.closeAll();
   closeRequested = false;
   IMG_Quit();
   SDL_Quit();
@@ -300,6 +303,8 @@ void handleEvent(const SDL_Event& event) {
       keyboard.release(event.key.keysym.scancode);
       break;
     default:
+      // Pads keep what they hold when the focus goes: their state is not tied to a window.
+      gamepads.handle(event);
       break;
   }
 }
@@ -354,6 +359,7 @@ int start() {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     return fail("Cannot start SDL video");
   }
+  SdlGamepads::startSubsystem();
   window = openWindow();
   if (window == nullptr) {
     return fail("Cannot open the window");
@@ -406,19 +412,26 @@ int pumpEvents() {
   if (keysNeedReading) {
     adoptHeldKeys();
   }
-  // The pause is not a late frame: the next one is due a full period after resuming.
-  if (waited && pacer) {
-    pacer->restart();
+  if (waited) {
+    // While inactive nothing was read: a pad button still held is the press it was, and
+    // whatever changed unseen is taken as it stands now.
+    gamepads.syncWithControllers();
+    // The pause is not a late frame: the next one is due a full period after resuming.
+    if (pacer) {
+      pacer->restart();
+    }
   }
   return 0;
 }
 
+// A code is down while any source holds it: the keyboard or any pad.
 bool isKeyDown(int keyCode) {
-  return keyboard.isDown(keyCode);
+  return keyboard.isDown(keyCode) || gamepads.isDown(keyCode);
 }
 
 void readKeyboard(KeySnapshot& snapshot) {
   keyboard.fill(snapshot);
+  gamepads.addHeldTo(snapshot);
 }
 
 void clearScreen() {
