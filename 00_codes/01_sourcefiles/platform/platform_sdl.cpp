@@ -61,6 +61,9 @@ SdlKeyboard keyboard;
 // Set until the key table has been brought in line with the keys the system says are down:
 // at start-up and after each focus loss, so keys held meanwhile count as held.
 bool keysNeedReading = true;
+// Set while the table holds a key only because the system said so: SDL never saw it go down
+// and will not pass on its release, so the system is asked again each frame until it is up.
+bool keysHeldUnseen = false;
 FrameRecord frames;
 bool closeRequested = false;
 bool driverTracksFocus = true;
@@ -133,6 +136,7 @@ void releaseEverything() {
   presentDurations.clear();
   keyboard.releaseAll();
   keysNeedReading = true;
+  keysHeldUnseen = false;
   frames.forget();
   closeRequested = false;
   IMG_Quit();
@@ -269,8 +273,10 @@ void showLastFrameAgain() {
 
 void adoptHeldKeys() {
   HeldScancodes held{};
+  keysHeldUnseen = false;
   if (readHeldKeys(window, held)) {
     keyboard.adopt(held);
+    keysHeldUnseen = keyboard.holdsKeysUpIn(SDL_GetKeyboardState(nullptr));
   }
   keysNeedReading = false;
 }
@@ -403,7 +409,7 @@ int pumpEvents() {
   if (closeRequested) {
     return -1;
   }
-  if (keysNeedReading) {
+  if (keysNeedReading || keysHeldUnseen) {
     adoptHeldKeys();
   }
   // The pause is not a late frame: the next one is due a full period after resuming.
