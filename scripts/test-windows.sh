@@ -176,6 +176,8 @@ compose_conquest() {
 }
 compose_conquest 360 "$work/conquest.png"
 compose_conquest 420 "$work/conquest-one-tile-right.png"
+compose_conquest 480 "$work/conquest-two-tiles-right.png"
+convert "$images/terminal_back.png" -alpha off "$work/terminal.png"
 
 # Waits until three screenshots in a row match the expected frame exactly, so that a
 # screen caught in passing does not count. Prints the last mismatch count on failure.
@@ -255,9 +257,10 @@ done
 # game starts; title or conquest: once that screen shows), $4 "focus" to move the focus to
 # another window and back while it is held, $5 the server's auto-repeat (off: a key the
 # game missed stays missed; on: its repeats would be taken for new presses), $6 the frame
-# expected while it is held and after it is let go, or "exit" for the game to end with 0.
+# expected while it is held and after it is let go, or "exit" for the game to end with 0,
+# $7 the frame a new press of the key must then bring.
 held_key_case() {
-  local what=$1 key=$2 from=$3 focus=$4 repeat=$5 expected=$6
+  local what=$1 key=$2 from=$3 focus=$4 repeat=$5 expected=$6 next=${7:-}
   local status="$work/held-$key-$from.status" result=""
   if [ "$repeat" = on ]; then
     # Repeats from a tenth of a second into a hold, so a second's hold gives many.
@@ -288,7 +291,7 @@ held_key_case() {
     result="no game window after 60 s"
   else
     timeout 10 xdotool windowfocus --sync "$window"
-    result=$(held_key_steps "$key" "$from" "$focus" "$expected") || true
+    result=$(held_key_steps "$key" "$from" "$focus" "$expected" "$next") || true
   fi
   xdotool keyup "$key"
   if [ -z "$result" ]; then pass "$what"; else fail "$what" "$(basename "$expected")" "$result"; fi
@@ -306,7 +309,7 @@ end_game() {
 
 # The steps of a held-key case once the game's window is up; prints what went wrong.
 held_key_steps() {
-  local key=$1 from=$2 focus=$3 expected=$4 result
+  local key=$1 from=$2 focus=$3 expected=$4 next=$5 result
   if [ "$from" != launch ]; then
     result=$(shows_frame "$work/title.png" "held-$key-title") || { echo "title: $result"; return; }
     if [ "$from" = conquest ]; then
@@ -326,14 +329,18 @@ held_key_steps() {
   xdotool keyup "$key"
   sleep 0.5 # a key let go must not act either
   result=$(shows_frame "$expected" "held-$key-let-go") || { echo "let go: $result"; return; }
+  # The key's release reached the game: a new press acts.
+  press "$key"
+  result=$(shows_frame "$next" "held-$key-again") || { echo "pressed again: $result"; return; }
 }
 
 held_key_case "Escape held as the game starts ends it with 0" \
   Escape launch - off exit
 held_key_case "Return held as the game starts switches to conquest once" \
-  Return launch - off "$work/conquest.png"
+  Return launch - off "$work/conquest.png" "$work/terminal.png"
 held_key_case "Right held through a focus loss walks exactly one tile" \
-  Right conquest focus on "$work/conquest-one-tile-right.png"
+  Right conquest focus on "$work/conquest-one-tile-right.png" \
+  "$work/conquest-two-tiles-right.png"
 held_key_case "Return held on conquest through a focus loss stays on conquest" \
-  Return title focus on "$work/conquest.png"
+  Return title focus on "$work/conquest.png" "$work/terminal.png"
 finish

@@ -23,6 +23,9 @@ struct HeldKeyCase {
   bool autoRepeat;
   bool exitsWithZero;  // else the game ends on the conquest screen with the protagonist at x
   int protagonistX;
+  // Once let go, a new press of the key must act: a held key the game took from the system,
+  // whose release the window's own events never carried, must not stay held.
+  bool nextPressSwitchesScreen;  // else it walks one more tile
 };
 
 // A failure names the case, not its bytes.
@@ -32,13 +35,15 @@ void PrintTo(const HeldKeyCase& heldCase, std::ostream* out) {
 
 const HeldKeyCase kHeldKeyCases[] = {
     {"EscapeHeldAtLaunchQuitsBeforeTheFirstFrame", "Escape", HeldFrom::kBeforeLaunch, false, false,
-     true, 0},
+     true, 0, false},
     {"ReturnHeldAtLaunchSwitchesToConquestOnce", "Return", HeldFrom::kBeforeLaunch, false, false,
-     false, kStartX},
+     false, kStartX, true},
     {"RightHeldThroughFocusLossWalksOneTile", "Right", HeldFrom::kConquestScreen, true, true, false,
-     kStartX + kTile},
+     kStartX + kTile, false},
+    {"RightHeldThroughFocusLossWithoutRepeatWalksOneTile", "Right", HeldFrom::kConquestScreen, true,
+     false, false, kStartX + kTile, false},
     {"ReturnHeldThroughFocusLossStaysOnConquest", "Return", HeldFrom::kTitleScreen, true, true,
-     false, kStartX},
+     false, kStartX, true},
 };
 
 class HeldKeyTest : public GameTest, public ::testing::WithParamInterface<HeldKeyCase> {
@@ -100,6 +105,12 @@ TEST_P(HeldKeyTest, ActsOnceOnAKeyHeldWhenTheWindowBecomesActive) {
   EXPECT_TRUE(staysOn(*game, expected, std::string(heldCase.key) + " still held", kRepeatWatch));
   client.keyUp(heldCase.key);
   EXPECT_TRUE(staysOn(*game, expected, std::string(heldCase.key) + " let go", kRepeatWatch));
+  game->tapKey(heldCase.key);
+  EXPECT_TRUE(showsSteadily(*game,
+                            heldCase.nextPressSwitchesScreen
+                                ? screens_->terminal()
+                                : screens_->conquest(heldCase.protagonistX + kTile),
+                            std::string(heldCase.key) + " pressed again"));
   // Still running and answering, so the checks above saw a live game.
   EXPECT_TRUE(game->ping()) << "the game stopped answering";
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <vector>
 
@@ -133,6 +134,37 @@ TEST(SdlKeyboard, AnAdoptedKeyIsLetGoByItsOneRelease) {
   EXPECT_TRUE(keyboard.isDown(kReturn)) << "keypad Enter still held";
   keyboard.release(SDL_SCANCODE_KP_ENTER);
   EXPECT_FALSE(keyboard.isDown(kReturn)) << "both Enter keys let go";
+}
+
+// SDL's own view: keys it saw go down. A held key it has not seen must be watched.
+TEST(SdlKeyboard, KnowsWhenItHoldsAKeySdlSeesUp) {
+  struct Case {
+    const char* name;
+    std::vector<SDL_Scancode> held;
+    std::vector<SDL_Scancode> sdlSeesDown;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"nothing held", {}, {SDL_SCANCODE_RIGHT}, false},
+      {"held and seen", {SDL_SCANCODE_RIGHT}, {SDL_SCANCODE_RIGHT, SDL_SCANCODE_A}, false},
+      {"held, not seen", {SDL_SCANCODE_RIGHT}, {}, true},
+      {"one of two not seen",
+       {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER},
+       {SDL_SCANCODE_RETURN},
+       true},
+      {"a key without a code is never held", {SDL_SCANCODE_F24}, {}, false},
+  };
+  for (const Case& keyCase : cases) {
+    SdlKeyboard keyboard;
+    for (SDL_Scancode key : keyCase.held) {
+      keyboard.press(key);
+    }
+    std::array<Uint8, SDL_NUM_SCANCODES> sdlState{};
+    for (SDL_Scancode key : keyCase.sdlSeesDown) {
+      sdlState[key] = 1;
+    }
+    EXPECT_EQ(keyboard.holdsKeysUpIn(sdlState.data()), keyCase.expected) << keyCase.name;
+  }
 }
 
 }  // namespace

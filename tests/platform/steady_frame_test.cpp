@@ -1,8 +1,8 @@
 // A steady frame on the real SDL layer asks the heap for nothing from the layer's own code:
 // events, the keyboard, clearing, a conquest frame's 74 draws (each one kept for showing the
 // frame again) and presenting. This program replaces the global operator new to count the
-// allocations made between two markers; SDL and the GL drivers allocate with malloc, which
-// it does not count.
+// C++ allocations made between two markers (SDL's own, made with malloc, are not counted;
+// a GL driver's C++ compiler would be, and makes none in a steady frame).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,11 +18,17 @@ std::size_t allocations = 0;
 
 }  // namespace
 
-void* operator new(std::size_t size) {
+// Every form of new and delete that a library may call goes through malloc and free here, so
+// that what one form allocates any other may free (the GL driver's compiler mixes them).
+void* operator new(std::size_t size, const std::nothrow_t& /*tag*/) noexcept {
   if (counting) {
     ++allocations;
   }
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+  return std::malloc(size == 0 ? 1 : size);
+}
+
+void* operator new(std::size_t size) {
+  if (void* memory = operator new(size, std::nothrow)) {
     return memory;
   }
   throw std::bad_alloc();
@@ -33,6 +39,10 @@ void operator delete(void* memory) noexcept {
 }
 
 void operator delete(void* memory, std::size_t /*size*/) noexcept {
+  std::free(memory);
+}
+
+void operator delete(void* memory, const std::nothrow_t& /*tag*/) noexcept {
   std::free(memory);
 }
 

@@ -62,6 +62,9 @@ SdlKeyboard keyboard;
 // Set until the key table has been brought in line with the keys the system says are down:
 // at start-up and after each focus loss, so keys held meanwhile count as held.
 bool keysNeedReading = true;
+// Set while the table holds a key only because the system said so: SDL never saw it go down
+// and will not pass on its release, so the system is asked again each frame until it is up.
+bool keysHeldUnseen = false;
 FrameRecord frames;
 SdlGamepads gamepads;
 bool closeRequested = false;
@@ -135,6 +138,7 @@ void releaseEverything() {
   presentDurations.clear();
   keyboard.releaseAll();
   keysNeedReading = true;
+  keysHeldUnseen = false;
   frames.forget();
   gamepads.closeAll();
   closeRequested = false;
@@ -272,8 +276,10 @@ void showLastFrameAgain() {
 
 void adoptHeldKeys() {
   HeldScancodes held{};
+  keysHeldUnseen = false;
   if (readHeldKeys(window, held)) {
     keyboard.adopt(held);
+    keysHeldUnseen = keyboard.holdsKeysUpIn(SDL_GetKeyboardState(nullptr));
   }
   keysNeedReading = false;
 }
@@ -409,7 +415,7 @@ int pumpEvents() {
   if (closeRequested) {
     return -1;
   }
-  if (keysNeedReading) {
+  if (keysNeedReading || keysHeldUnseen) {
     adoptHeldKeys();
   }
   if (waited) {

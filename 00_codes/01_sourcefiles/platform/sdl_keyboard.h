@@ -2,6 +2,7 @@
 #pragma once
 
 #include <SDL_scancode.h>
+#include <SDL_stdinc.h>
 
 #include <array>
 
@@ -26,6 +27,10 @@ class SdlKeyboard {
   // it was away are held from now on (so their auto-repeat is no new press), and keys let go
   // meanwhile are up.
   void adopt(const HeldScancodes& held);
+  // Whether a key held here is up in `keyState` (SDL's own view, one entry per scancode).
+  // SDL passes on the release of a key only if it saw the key go down, so a key adopted from
+  // the system that SDL has not seen must be watched through the system until it is let go.
+  bool holdsKeysUpIn(const Uint8* keyState) const;
 
   bool isDown(int gameKeyCode) const;
   void fill(KeySnapshot& snapshot) const;
