@@ -170,7 +170,6 @@ std::optional<int> GameTest::waitForProtagonistAt(RunningGame& game,
   return std::nullopt;
 }
 
-
 std::optional<int> GameTest::settledProtagonistX(RunningGame& game,
                                                  const std::vector<int>& candidates) {
   constexpr auto kSettle = 200ms;

@@ -60,8 +60,7 @@ class GameTest : public ::testing::Test {
   // Lets go of a key while the protagonist glides along the top row through `glideXs` (in
   // order), and waits until a frame after the one that took the release is shown: that frame
   // read the key up. False when the glide ended before such a frame showed.
-  bool releaseDuringGlide(RunningGame& game, const char* keyName,
-                          const std::vector<int>& glideXs);
+  bool releaseDuringGlide(RunningGame& game, const char* keyName, const std::vector<int>& glideXs);
 
   std::unique_ptr<XSession> session_;
   std::unique_ptr<ExpectedScreens> screens_;

@@ -118,9 +118,8 @@ std::size_t RunningGame::framesPresented() {
 
 bool RunningGame::waitForFrames(std::size_t since, std::size_t frames,
                                 std::chrono::milliseconds timeout) {
-  return waitFor(timeout, [&] {
-           return framesPresented() >= since + frames || !process_.isRunning();
-         }) &&
+  return waitFor(timeout,
+                 [&] { return framesPresented() >= since + frames || !process_.isRunning(); }) &&
          process_.isRunning();
 }
 

@@ -37,7 +37,8 @@ TEST_F(MissingImagesTest, WithOnlyTheTitleImageReturnStillSwitchesScreens) {
   RunningGame* game = launchReady(workingDirectory.path());
   ASSERT_NE(game, nullptr);
   ASSERT_TRUE(showsSteadily(*game, screens_->title(), "title"));
-  ASSERT_TRUE(pressUntilShown(*game, "Return", ExpectedScreens::black(), "conquest, nothing drawn"));
+  ASSERT_TRUE(
+      pressUntilShown(*game, "Return", ExpectedScreens::black(), "conquest, nothing drawn"));
   // Already black: this press is seen only by the next one bringing the title back.
   ASSERT_TRUE(game->tapKey("Return")) << "no frame read Return on the conquest screen";
   ASSERT_TRUE(showsSteadily(*game, ExpectedScreens::black(), "terminal, nothing to draw"));

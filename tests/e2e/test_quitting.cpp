@@ -35,8 +35,8 @@ TEST_P(QuittingTest, EndsWithExitCodeZero) {
     ASSERT_TRUE(pressUntilShown(*game, "Return", screens_->conquest(kStartX), "conquest"));
     game->keyDown("Right");
     // Its first two frames, with five more of the glide to go.
-    const bool caught = waitForProtagonistAt(*game, {kGlideRightX[0], kGlideRightX[1]}, 3s)
-                            .has_value();
+    const bool caught =
+        waitForProtagonistAt(*game, {kGlideRightX[0], kGlideRightX[1]}, 3s).has_value();
     ASSERT_TRUE(caught) << "expected to catch the protagonist mid-glide, got no such frame";
   }
   quitCase.quit(*game);

@@ -75,24 +75,26 @@ TEST_F(ScreensTest, ASecondRightPressedDuringTheGlideIsQueuedAndWalkedNext) {
       screens_->conquestBand(x + kTile, kStartY);
     }
     game->keyDown("Right");
-    const bool caughtEarly = waitForProtagonistAt(*game, {firstGlide[0], firstGlide[1]}, 3s)
-                                 .has_value();
-    const bool releaseRead = caughtEarly && releaseDuringGlide(*game, "Right", firstGlide);
-    game->keyUp("Right");
-    bool pressedMidGlide = false;
+    const bool caughtEarly =
+        waitForProtagonistAt(*game, {firstGlide[0], firstGlide[1]}, 3s).has_value();
+    bool releaseRead = false;
+    if (caughtEarly) {
+      releaseRead = releaseDuringGlide(*game, "Right", firstGlide);
+    } else {
+      game->keyUp("Right");
+    }
     if (releaseRead) {
       game->keyDown("Right");
-      pressedMidGlide = game->ping() && protagonistX(*game, shortOfTheTile).has_value();
-      if (pressedMidGlide) {
-        EXPECT_TRUE(pressUntilShown(*game, "Right", screens_->conquest(from + 2 * kTile),
-                                    "two tiles on after a press queued mid-glide"))
+      if (game->ping() && protagonistX(*game, shortOfTheTile).has_value()) {
+        EXPECT_TRUE(showsSteadily(*game, screens_->conquest(from + 2 * kTile),
+                                  "two tiles on after a press queued mid-glide"))
             << "try " << attempt << ", from x " << from;
+        EXPECT_TRUE(game->releaseKey("Right")) << "no frame read Right up";
         return;
       }
       game->keyUp("Right");
     }
-    const std::optional<int> settled =
-        settledProtagonistX(*game, {from + kTile, from + 2 * kTile});
+    const std::optional<int> settled = settledProtagonistX(*game, {from + kTile, from + 2 * kTile});
     ASSERT_TRUE(settled.has_value()) << "try " << attempt << ": the protagonist did not come to "
                                      << "rest one or two tiles on from x " << from;
     from = *settled;

@@ -137,9 +137,9 @@ void expectRunsAndQuitsCleanly(const std::string& what, const fs::path& workingD
                                     << kRunTime.count() << " ms, got " << outcome.describe();
   // Running is not enough: a loop stuck before its first present would run on too.
   EXPECT_GT(outcome.presentsAfterRunTime, outcome.presentsAtStart)
-      << what << ": expected frames presented during " << kRunTime.count()
-      << " ms of running, got " << outcome.presentsAtStart << " presents at the start and "
-      << outcome.presentsAfterRunTime << " after";
+      << what << ": expected frames presented during " << kRunTime.count() << " ms of running, got "
+      << outcome.presentsAtStart << " presents at the start and " << outcome.presentsAfterRunTime
+      << " after";
   EXPECT_TRUE(WIFEXITED(outcome.status) && WEXITSTATUS(outcome.status) == 0)
       << what << ": expected exit code 0 after SIGTERM, got " << outcome.describe();
   EXPECT_LT(outcome.peakKiB, kMemoryBoundKiB) << what << ": peak resident memory in KiB";

@@ -40,12 +40,14 @@ TEST_P(CloseAroundASwitchTest, EndsWithExitCodeZero) {
   game->keyUp("Return");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WhenTheCloseArrives, CloseAroundASwitchTest,
-    ::testing::Values(CloseTiming{"WithTheReturnPress", 0}, CloseTiming{"OneFrameLater", 1},
-                      CloseTiming{"TwoFramesLater", 2},
-                      CloseTiming{"AfterTheSwitch", kAfterTheSwitch}),
-    [](const ::testing::TestParamInfo<CloseTiming>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(WhenTheCloseArrives, CloseAroundASwitchTest,
+                         ::testing::Values(CloseTiming{"WithTheReturnPress", 0},
+                                           CloseTiming{"OneFrameLater", 1},
+                                           CloseTiming{"TwoFramesLater", 2},
+                                           CloseTiming{"AfterTheSwitch", kAfterTheSwitch}),
+                         [](const ::testing::TestParamInfo<CloseTiming>& info) {
+                           return std::string(info.param.name);
+                         });
 
 class CloseWhileMinimisedTest : public GameTest {};
 

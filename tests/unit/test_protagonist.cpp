@@ -95,14 +95,11 @@ TEST(Protagonist, GlidesOneTilePerPressWithAQueueOfOne) {
       // which the keys are named here (each row names the loser first).
       {"Down and Up pushed together: Up wins", keys({{0, "Down Up"}}, 7), glide(kStart, kUp, 7)},
       {"Left and Up pushed together: Up wins", keys({{0, "Left Up"}}, 7), glide(kStart, kUp, 7)},
-      {"Left and Down pushed together: Down wins",
-       keys({{0, "Left Down"}}, 7),
+      {"Left and Down pushed together: Down wins", keys({{0, "Left Down"}}, 7),
        glide(kStart, kDown, 7)},
-      {"Right and Down pushed together: Down wins",
-       keys({{0, "Right Down"}}, 7),
+      {"Right and Down pushed together: Down wins", keys({{0, "Right Down"}}, 7),
        glide(kStart, kDown, 7)},
-      {"Right and Left pushed together: Left wins",
-       keys({{0, "Right Left"}}, 7),
+      {"Right and Left pushed together: Left wins", keys({{0, "Right Left"}}, 7),
        glide(kStart, kLeft, 7)},
       // All six pairs pushed together mid-glide: the winner is the one queued.
       {"mid-glide, Right and Up pushed together: Up is queued",
