@@ -2,7 +2,6 @@
 #include "running_game.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <thread>
 
 #include "present_log.h"
@@ -17,15 +16,6 @@ std::string newPresentLog(XSession& session) {
   return session.scratchDirectory() + "/presents-" + std::to_string(++games) + ".log";
 }
 
-// The shim goes before whatever is preloaded already (the sanitizer build preloads Mesa).
-std::string withPresentShim(const char* preloaded) {
-  std::string libraries = QUILLMOOR_PRESENT_SHIM;
-  if (preloaded != nullptr && *preloaded != '\0') {
-    libraries += std::string(":") + preloaded;
-  }
-  return libraries;
-}
-
 LaunchOptions gameLaunch(XSession& session, const std::string& binary,
                          const std::string& workingDirectory, const std::string& presentLog) {
   LaunchOptions options;
@@ -33,7 +23,7 @@ LaunchOptions gameLaunch(XSession& session, const std::string& binary,
   options.workingDirectory = workingDirectory;
   options.environment = {{"DISPLAY", session.displayName()},
                          {"XDG_RUNTIME_DIR", session.runtimeDirectory()},
-                         {"LD_PRELOAD", withPresentShim(std::getenv("LD_PRELOAD"))},
+                         {"LD_PRELOAD", preloadWithPresentShim(QUILLMOOR_PRESENT_SHIM)},
                          {"PRESENT_SHIM_LOG", presentLog}};
   options.removedEnvironment = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
   return options;

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -67,20 +66,11 @@ struct Outcome {
   }
 };
 
-// The shim goes before whatever is preloaded already (the sanitizer build preloads Mesa).
-std::string withPresentShim(const char* preloaded) {
-  std::string libraries = QUILLMOOR_PRESENT_SHIM;
-  if (preloaded != nullptr && *preloaded != '\0') {
-    libraries += std::string(":") + preloaded;
-  }
-  return libraries;
-}
-
 Outcome runGameIn(const fs::path& workingDirectory, const fs::path& runtimeDirectory) {
   Outcome outcome;
   rusage usage{};
   const std::string presentLog = runtimeDirectory / "presents.log";
-  const std::string preload = withPresentShim(std::getenv("LD_PRELOAD"));
+  const std::string preload = preloadWithPresentShim(QUILLMOOR_PRESENT_SHIM);
   const pid_t child = fork();
   if (child == 0) {
     if (chdir(workingDirectory.c_str()) != 0) {
