@@ -4,9 +4,10 @@
 #
 #   start_virtual_desktop LOG_DIRECTORY [XVFB_OPTION...]
 #       Starts both, each logging into LOG_DIRECTORY, and exports DISPLAY. Returns only once
-#       the X server takes connections and openbox manages the screen (it has set
-#       _NET_SUPPORTING_WM_CHECK on the root window); after a timeout it prints what did not
-#       come up and returns 1. Needs Xvfb (xvfb), openbox and xprop (x11-utils).
+#       the X server takes connections and openbox manages windows (it has set
+#       _NET_SUPPORTING_WM_CHECK on the root window, and managed a probe window); after a
+#       timeout it prints what did not come up and returns 1. Needs Xvfb (xvfb), openbox, and
+#       xprop and xmessage (x11-utils).
 #   stop_virtual_desktop
 #       Stops what start_virtual_desktop started; harmless when nothing was started. Call it
 #       from the script's own EXIT trap, or `trap stop_virtual_desktop EXIT`.
@@ -36,6 +37,25 @@ virtual_desktop_window_manager_is_running() {
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
+# openbox sets _NET_SUPPORTING_WM_CHECK a moment before it handles windows, and a window
+# mapped in between is never managed (SDL then waits for ever for its window to be shown).
+# A probe window that openbox lists as managed within half a second shows it is past that
+# moment; the probe goes either way, and the caller tries again.
+virtual_desktop_manages_a_probe() {
+  xmessage -geometry 40x20+0+0 probe >/dev/null 2>&1 &
+  local probe=$! managed=1
+  for _ in 1 2 3 4 5; do
+    if xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '0x'; then
+      managed=0
+      break
+    fi
+    sleep 0.1
+  done
+  kill "$probe" 2>/dev/null || true
+  wait "$probe" 2>/dev/null || true
+  return $managed
+}
+
 start_virtual_desktop() {
   local logs=$1
   shift
@@ -61,7 +81,8 @@ start_virtual_desktop() {
     >"$logs/openbox.log" 2>&1 &
   virtual_desktop_manager_pid=$!
   if ! virtual_desktop_wait_for "$virtual_desktop_manager_pid" \
-    virtual_desktop_window_manager_is_running; then
+    virtual_desktop_window_manager_is_running ||
+    ! virtual_desktop_wait_for "$virtual_desktop_manager_pid" virtual_desktop_manages_a_probe; then
     echo "virtual desktop: openbox did not take charge of $DISPLAY within" \
       "$virtual_desktop_timeout_seconds s (log: $logs/openbox.log)" >&2
     return 1
