@@ -44,6 +44,13 @@ class InactiveWindowTest : public GameTest {
     return seen;
   }
 
+  // The game presents no frame over the stretch of wall time.
+  static bool presentsNothingFor(RunningGame& game, std::chrono::milliseconds stretch) {
+    const std::size_t before = game.framesPresented();
+    std::this_thread::sleep_for(stretch);
+    return game.framesPresented() == before;
+  }
+
   // CPU time the game uses over the given stretch of wall time, as a share of one core.
   static double cpuShare(RunningGame& game, std::chrono::milliseconds stretch) {
     const long before = game.process().cpuTicks();
@@ -103,7 +110,10 @@ TEST_F(InactiveWindowTest, MinimisedAQueuedGlideWaitsAndIsWalkedAfterRestore) {
   ASSERT_TRUE(minimised) << "openbox did not minimise the window";
   ASSERT_TRUE(frozenAt && *frozenAt <= kStartX + kTile)
       << "expected to minimise before the second tile began, got x " << frozenAt.value_or(-1);
-  std::this_thread::sleep_for(500ms);  // thirty frames: both tiles would be walked by then
+  // Once it has answered a ping sent after the minimise, the game has seen it: from then on
+  // it presents no frame, for thirty frames' time, in which both tiles would be walked.
+  ASSERT_TRUE(game->ping()) << "the minimised game did not answer a ping";
+  EXPECT_TRUE(presentsNothingFor(*game, 500ms)) << "frames presented while minimised";
 
   ASSERT_TRUE(game->restore()) << "openbox did not restore the window";
   const std::vector<int> afterRestore = watchGlide(*game, 20, kStartX + 2 * kTile);
@@ -152,8 +162,10 @@ TEST_F(InactiveWindowTest, OutOfFocusAGlideStandsStillAndFinishesWhenTheFocusRet
     }
   }
   ASSERT_TRUE(stoodAt.has_value()) << "could not take the focus mid-glide in three tries";
-  // Settled between two cells, where an active game never stays: thirty frames more.
-  std::this_thread::sleep_for(500ms);
+  // Settled between two cells, where an active game never stays, and no frame presented for
+  // thirty frames' time.
+  ASSERT_TRUE(game->ping()) << "the paused game did not answer a ping";
+  EXPECT_TRUE(presentsNothingFor(*game, 500ms)) << "frames presented while out of focus";
   EXPECT_TRUE(showsSteadily(*game, screens_->conquest(*stoodAt), "still standing", 2s));
 
   ASSERT_TRUE(game->restore()) << "openbox did not give the focus back";

@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "platform/frame_pacer.h"
+#include "platform/frame_record.h"
+#include "platform/held_keys.h"
 #include "platform/platform.h"
 #include "platform/png_header.h"
 #include "platform/quiet_standard_error.h"
+#include "platform/sdl_gamepads.h"
 #include "platform/sdl_keyboard.h"
 #include "platform/sdl_test_access.h"
 #include "platform/single_instance.h"
@@ -56,6 +59,11 @@ SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 std::vector<Image> images;
 SdlKeyboard keyboard;
+// Set until the key table has been brought in line with the keys the system says are down:
+// at start-up and after each focus loss, so keys held meanwhile count as held.
+bool keysNeedReading = true;
+FrameRecord frames;
+SdlGamepads gamepads;
 bool closeRequested = false;
 bool driverTracksFocus = true;
 int maxTextureWidth = 0;
@@ -126,6 +134,9 @@ void releaseEverything() {
   pacing = Pacing::kCheckingVsync;
   presentDurations.clear();
   keyboard.releaseAll();
+  keysNeedReading = true;
+  frames.forget();
+  gamepads.closeAll();
   closeRequested = false;
   IMG_Quit();
   SDL_Quit();
@@ -234,6 +245,39 @@ bool windowIsActive() {
   return focused && (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
 }
 
+void paintBlack() {
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
+  SDL_RenderClear(renderer);
+}
+
+void draw(const RecordedDraw& recorded) {
+  const Image& image = images[recorded.handle];
+  // Opaque means the stored colour of every pixel, transparent ones too, replaces the
+  // target; RGBA textures blend unless told otherwise.
+  SDL_SetTextureBlendMode(
+      image.texture, recorded.transparencyFlag == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  const SDL_Rect destination{recorded.x, recorded.y, image.width, image.height};
+  SDL_RenderCopy(renderer, image.texture, nullptr, &destination);
+}
+
+// A paused game runs no frame, yet a part of its window that another window uncovers must
+// show the picture again: the last frame's draws, presented without waiting for a frame time.
+void showLastFrameAgain() {
+  paintBlack();
+  for (const RecordedDraw& recorded : frames.shown()) {
+    draw(recorded);
+  }
+  SDL_RenderPresent(renderer);
+}
+
+void adoptHeldKeys() {
+  HeldScancodes held{};
+  if (readHeldKeys(window, held)) {
+    keyboard.adopt(held);
+  }
+  keysNeedReading = false;
+}
+
 void handleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
@@ -244,6 +288,9 @@ void handleEvent(const SDL_Event& event) {
         closeRequested = true;
       } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         keyboard.releaseAll();
+        keysNeedReading = true;
+      } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED && !windowIsActive()) {
+        showLastFrameAgain();
       }
       break;
     case SDL_KEYDOWN:
@@ -256,6 +303,8 @@ void handleEvent(const SDL_Event& event) {
       keyboard.release(event.key.keysym.scancode);
       break;
     default:
+      // Pads keep what they hold when the focus goes: their state is not tied to a window.
+      gamepads.handle(event);
       break;
   }
 }
@@ -310,6 +359,7 @@ int start() {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     return fail("Cannot start SDL video");
   }
+  SdlGamepads::startSubsystem();
   window = openWindow();
   if (window == nullptr) {
     return fail("Cannot open the window");
@@ -359,33 +409,44 @@ int pumpEvents() {
   if (closeRequested) {
     return -1;
   }
-  // The pause is not a late frame: the next one is due a full period after resuming.
-  if (waited && pacer) {
-    pacer->restart();
+  if (keysNeedReading) {
+    adoptHeldKeys();
+  }
+  if (waited) {
+    // While inactive nothing was read: a pad button still held is the press it was, and
+    // whatever changed unseen is taken as it stands now.
+    gamepads.syncWithControllers();
+    // The pause is not a late frame: the next one is due a full period after resuming.
+    if (pacer) {
+      pacer->restart();
+    }
   }
   return 0;
 }
 
+// A code is down while any source holds it: the keyboard or any pad.
 bool isKeyDown(int keyCode) {
-  return keyboard.isDown(keyCode);
+  return keyboard.isDown(keyCode) || gamepads.isDown(keyCode);
 }
 
 void readKeyboard(KeySnapshot& snapshot) {
   keyboard.fill(snapshot);
+  gamepads.addHeldTo(snapshot);
 }
 
 void clearScreen() {
   if (renderer == nullptr) {
     return;
   }
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
-  SDL_RenderClear(renderer);
+  frames.startFrame();
+  paintBlack();
 }
 
 void presentFrame() {
   if (renderer == nullptr) {
     return;
   }
+  frames.frameShown();
   const Uint64 before = SDL_GetPerformanceCounter();
   SDL_RenderPresent(renderer);
   switch (pacing) {
@@ -451,13 +512,9 @@ void drawImage(int x, int y, int handle, int transparencyFlag) {
   if (renderer == nullptr || handle < 0 || handle >= static_cast<int>(images.size())) {
     return;
   }
-  const Image& image = images[handle];
-  // Opaque means the stored colour of every pixel, transparent ones too, replaces the
-  // target; RGBA textures blend unless told otherwise.
-  SDL_SetTextureBlendMode(image.texture,
-                          transparencyFlag == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  const SDL_Rect destination{x, y, image.width, image.height};
-  SDL_RenderCopy(renderer, image.texture, nullptr, &destination);
+  const RecordedDraw recorded{x, y, handle, transparencyFlag};
+  frames.record(recorded);
+  draw(recorded);
 }
 
 namespace testaccess {

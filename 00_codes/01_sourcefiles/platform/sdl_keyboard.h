@@ -9,6 +9,9 @@
 
 namespace platform {
 
+// One flag per physical key: down or up.
+using HeldScancodes = std::array<bool, SDL_NUM_SCANCODES>;
+
 // SDL's own keyboard state misses a key pressed and released between two polls and cannot
 // be fed by pushed events, so the layer keeps its own. It is kept per physical key, because
 // two keys share one game code (both Enter keys are Return): letting go of one of them must
@@ -19,12 +22,16 @@ class SdlKeyboard {
   void release(SDL_Scancode scancode);
   // What the game sees when the window loses focus: every key up.
   void releaseAll();
+  // What the operating system says is down when the window becomes active: keys held while
+  // it was away are held from now on (so their auto-repeat is no new press), and keys let go
+  // meanwhile are up.
+  void adopt(const HeldScancodes& held);
 
   bool isDown(int gameKeyCode) const;
   void fill(KeySnapshot& snapshot) const;
 
  private:
-  std::array<bool, SDL_NUM_SCANCODES> held_{};
+  HeldScancodes held_{};
   std::array<int, kKeyCodeCount> heldPerCode_{};
 };
 
