@@ -15,6 +15,7 @@ if [ "${1:-}" = "--raised-priority" ]; then
   shift
 fi
 source "$root/scripts/packages.sh"
+source "$root/scripts/virtual-desktop.sh"
 "$root/scripts/deps.sh" "${BUILD_PACKAGES[@]}" libbenchmark-dev xvfb xauth openbox xdotool \
   x11-utils imagemagick
 
@@ -37,30 +38,10 @@ echo "== Keeping a frame's draws in the real platform layer, against a plain arr
 
 echo
 echo "== The game against the bare SDL2 reference (Xvfb, openbox)"
-xvfb_pid=""
-openbox_pid=""
-stop_display() {
-  [ -n "$openbox_pid" ] && kill "$openbox_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-}
-trap stop_display EXIT
-
-display_file=$(mktemp)
-"${priority[@]}" Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$display_file" ] && break
-  sleep 0.1
-done
-export DISPLAY=":$(cat "$display_file")"
-rm -f "$display_file"
-
-"${priority[@]}" openbox --sm-disable >/dev/null 2>&1 &
-openbox_pid=$!
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+VIRTUAL_DESKTOP_PREFIX=("${priority[@]}")
+desktop_logs=$(mktemp -d)
+trap 'stop_virtual_desktop; rm -rf "$desktop_logs"' EXIT
+start_virtual_desktop "$desktop_logs"
 
 "${priority[@]}" "$build/bench/quillmoor_frame_bench" --game "$build/quillmoor" \
   --reference "$build/bench/quillmoor_reference" \

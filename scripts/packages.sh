@@ -20,5 +20,5 @@ WINDOWS_TEST_PACKAGES=("${WINDOWS_BUILD_PACKAGES[@]}" wine wine64 xvfb xauth ope
 # Static analysis of the game's code (scripts/lint.sh).
 LINT_PACKAGES=("${BUILD_PACKAGES[@]}" clang-tidy cppcheck)
 # The game under valgrind's memcheck in a virtual display (scripts/valgrind-run.sh).
-VALGRIND_PACKAGES=("${BUILD_PACKAGES[@]}" valgrind xvfb xauth openbox xdotool wmctrl
+VALGRIND_PACKAGES=("${BUILD_PACKAGES[@]}" valgrind xvfb xauth openbox x11-utils xdotool wmctrl
   imagemagick libgl1-mesa-dri)

@@ -7,6 +7,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
+source "$root/scripts/virtual-desktop.sh"
 "$root/scripts/deps.sh" "${PACKAGE_TEST_PACKAGES[@]}"
 "$root/scripts/package.sh"
 
@@ -39,27 +40,14 @@ installed_by_us=false
 background_pids=()
 cleanup() {
   for pid in "${background_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  stop_virtual_desktop
   if $installed_by_us; then dpkg --purge quillmoor >/dev/null 2>&1 || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 # --- A desktop of our own: Xvfb with openbox, which gives new windows the focus. ---------
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-background_pids+=($!)
-for _ in $(seq 100); do
-  grep -q '^[0-9]' "$work/display" 2>/dev/null && break
-  sleep 0.1
-done
-DISPLAY=":$(head -n 1 "$work/display")"
-export DISPLAY
-mkdir -p "$work/home"
-HOME="$work/home" openbox >"$work/openbox.log" 2>&1 &
-background_pids+=($!)
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+start_virtual_desktop "$work/desktop"
 # The game allows one copy per user, locked in XDG_RUNTIME_DIR: a directory of our own keeps
 # a game started elsewhere on this machine from refusing ours.
 export XDG_RUNTIME_DIR="$work/runtime"

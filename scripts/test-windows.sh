@@ -7,6 +7,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
+source "$root/scripts/virtual-desktop.sh"
 "$root/scripts/deps.sh" "${WINDOWS_TEST_PACKAGES[@]}"
 "$root/scripts/build-windows.sh" >/dev/null
 
@@ -17,8 +18,6 @@ evidence="$root/build-windows/smoke"
 rm -rf "$evidence"
 mkdir -p "$evidence"
 
-xvfb_pid=""
-window_manager_pid=""
 game_pid=""
 decoy_pid=""
 cleanup() {
@@ -26,9 +25,10 @@ cleanup() {
   if [ -d "$work/prefix" ]; then
     WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
   fi
-  for pid in $game_pid $decoy_pid $window_manager_pid $xvfb_pid; do
+  for pid in $game_pid $decoy_pid; do
     kill "$pid" 2>/dev/null || true
   done
+  stop_virtual_desktop
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -86,15 +86,7 @@ else
 fi
 
 # --- A desktop: Xvfb with a window manager, and a fresh 64-bit Wine prefix ----------------
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>"$evidence/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-export DISPLAY=":$(head -n1 "$work/display")"
-openbox >"$evidence/openbox.log" 2>&1 &
-window_manager_pid=$!
+start_virtual_desktop "$evidence/desktop"
 
 export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
 # No Mono or Gecko installer dialogs: the game needs neither.

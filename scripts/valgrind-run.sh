@@ -7,6 +7,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
+source "$root/scripts/virtual-desktop.sh"
 "$root/scripts/deps.sh" "${VALGRIND_PACKAGES[@]}"
 
 returns=${1:-200}
@@ -18,13 +19,10 @@ release=${QUILLMOOR_VALGRIND_RELEASE:-1.5}
 
 build="$root/build-valgrind"
 work=$(mktemp -d)
-server_pid=""
-wm_pid=""
 game_pid=""
 cleanup() {
-  for pid in "$game_pid" "$wm_pid" "$server_pid"; do
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  done
+  if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null || true; fi
+  stop_virtual_desktop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -32,15 +30,9 @@ trap cleanup EXIT
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$build" --target quillmoor --parallel "$(nproc)" >/dev/null
 
-# A display of our own: Xvfb picks a free number and writes it to descriptor 3. Keys held
-# here never auto-repeat: at memcheck's pace SDL can take a repeat for a new press.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -ardelay 600000 3>"$work/display" \
-  2>"$work/xvfb.log" &
-server_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-openbox >"$work/openbox.log" 2>&1 &
-wm_pid=$!
+# A desktop of our own. Keys held here never auto-repeat: at memcheck's pace SDL can take a
+# repeat for a new press.
+start_virtual_desktop "$work/desktop" -ardelay 600000
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 

@@ -1,6 +1,7 @@
-// Reading the present shim's log.
+// Preloading the present shim and reading its log.
 #include "present_log.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -19,4 +20,12 @@ PresentLog readPresentLog(const std::string& path) {
     }
   }
   return log;
+}
+
+std::string preloadWithPresentShim(const std::string& shimPath) {
+  const char* preloaded = std::getenv("LD_PRELOAD");
+  if (preloaded == nullptr || *preloaded == '\0') {
+    return shimPath;
+  }
+  return shimPath + ":" + preloaded;
 }

@@ -1,4 +1,5 @@
-// What the present shim wrote: the renderer's name and the time of every present.
+// The present shim seen from outside: what to preload for it, and what it wrote (the
+// renderer's name and the time of every present).
 #pragma once
 
 #include <cstdint>
@@ -12,3 +13,7 @@ struct PresentLog {
 
 // Reads the log as it stands; a line still being written is left for the next read.
 PresentLog readPresentLog(const std::string& path);
+
+// LD_PRELOAD for a program that should carry the shim: the shim first, then whatever this
+// process has preloaded already (the sanitizer build preloads Mesa's libraries).
+std::string preloadWithPresentShim(const std::string& shimPath);

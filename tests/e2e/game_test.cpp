@@ -3,6 +3,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <thread>
 
@@ -122,7 +123,27 @@ RunningGame* GameTest::launchReady(const std::string& workingDirectory) {
   return ::testing::AssertionSuccess();
 }
 
-std::optional<int> GameTest::protagonistX(RunningGame& game, std::initializer_list<int> candidates,
+::testing::AssertionResult GameTest::pressUntilShown(RunningGame& game, const char* keyName,
+                                                     const Frame& expected,
+                                                     const std::string& what) {
+  game.keyDown(keyName);
+  ::testing::AssertionResult shown = showsSteadily(game, expected, what);
+  if (!game.releaseKey(keyName) && shown) {
+    return ::testing::AssertionFailure()
+           << what << ": shown, but no frame read " << keyName << " up after its release";
+  }
+  return shown;
+}
+
+::testing::AssertionResult GameTest::pressUntilExit(RunningGame& game, const char* keyName,
+                                                    int code) {
+  game.keyDown(keyName);
+  ::testing::AssertionResult exited = exitsWith(game, code);
+  game.keyUp(keyName);
+  return exited;
+}
+
+std::optional<int> GameTest::protagonistX(RunningGame& game, const std::vector<int>& candidates,
                                           int y) {
   const std::optional<Frame> band = game.screenshot(ExpectedScreens::rowBand(y));
   if (!band) {
@@ -137,7 +158,7 @@ std::optional<int> GameTest::protagonistX(RunningGame& game, std::initializer_li
 }
 
 std::optional<int> GameTest::waitForProtagonistAt(RunningGame& game,
-                                                  std::initializer_list<int> candidates,
+                                                  const std::vector<int>& candidates,
                                                   std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < deadline) {
@@ -147,6 +168,45 @@ std::optional<int> GameTest::waitForProtagonistAt(RunningGame& game,
     std::this_thread::sleep_for(200us);
   }
   return std::nullopt;
+}
+
+std::optional<int> GameTest::settledProtagonistX(RunningGame& game,
+                                                 const std::vector<int>& candidates) {
+  constexpr auto kSettle = 200ms;
+  std::optional<int> settled;
+  auto since = std::chrono::steady_clock::now();
+  const auto deadline = since + kFrameTimeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::optional<int> x = protagonistX(game, candidates);
+    const auto now = std::chrono::steady_clock::now();
+    if (x != settled) {
+      settled = x;
+      since = now;
+    } else if (settled && now - since >= kSettle) {
+      return settled;
+    }
+  }
+  return std::nullopt;
+}
+
+bool GameTest::releaseDuringGlide(RunningGame& game, const char* keyName,
+                                  const std::vector<int>& glideXs) {
+  game.keyUp(keyName);
+  // Once the ping is answered, the frame that took the release has at least begun, and the
+  // window shows that frame or the one before it: a later glide position than the one read
+  // now was drawn by that frame or a later one, after it read the keys.
+  if (!game.ping()) {
+    return false;
+  }
+  const std::optional<int> taken = protagonistX(game, glideXs);
+  if (!taken) {
+    return false;
+  }
+  const auto later = std::find(glideXs.begin(), glideXs.end(), *taken) + 1;
+  if (later == glideXs.end()) {
+    return false;
+  }
+  return waitForProtagonistAt(game, std::vector<int>(later, glideXs.end())).has_value();
 }
 
 }  // namespace e2e

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "expected_screens.h"
 #include "running_game.h"
@@ -40,14 +40,27 @@ class GameTest : public ::testing::Test {
   // The game ends by itself with this exit code within the timeout.
   ::testing::AssertionResult exitsWith(RunningGame& game, int code,
                                        std::chrono::milliseconds timeout = kExitTimeout);
+  // Holds the key down until the game shows `expected` steadily, then lets it go and waits
+  // until a frame has read it up, so that the next press counts as a new one.
+  ::testing::AssertionResult pressUntilShown(RunningGame& game, const char* keyName,
+                                             const Frame& expected, const std::string& what);
+  // Holds the key down until the game ends with this exit code, then lets it go.
+  ::testing::AssertionResult pressUntilExit(RunningGame& game, const char* keyName, int code);
   // The protagonist's screen x, if the window shows the conquest screen's row at screen y
   // with the protagonist at one of the candidate x positions. Reads that row alone, which is
   // quick enough to catch single frames of a glide.
-  std::optional<int> protagonistX(RunningGame& game, std::initializer_list<int> candidates,
+  std::optional<int> protagonistX(RunningGame& game, const std::vector<int>& candidates,
                                   int y = kStartY);
   // Waits until the protagonist is seen at one of the candidate x positions on the top row.
-  std::optional<int> waitForProtagonistAt(RunningGame& game, std::initializer_list<int> candidates,
+  std::optional<int> waitForProtagonistAt(RunningGame& game, const std::vector<int>& candidates,
                                           std::chrono::milliseconds timeout = kFrameTimeout);
+  // Where on the top row the protagonist comes to rest: the same one of the candidate
+  // positions on every reading for longer than a glide lasts.
+  std::optional<int> settledProtagonistX(RunningGame& game, const std::vector<int>& candidates);
+  // Lets go of a key while the protagonist glides along the top row through `glideXs` (in
+  // order), and waits until a frame after the one that took the release is shown: that frame
+  // read the key up. False when the glide ended before such a frame showed.
+  bool releaseDuringGlide(RunningGame& game, const char* keyName, const std::vector<int>& glideXs);
 
   std::unique_ptr<XSession> session_;
   std::unique_ptr<ExpectedScreens> screens_;

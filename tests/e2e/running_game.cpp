@@ -4,17 +4,27 @@
 #include <cstdio>
 #include <thread>
 
+#include "present_log.h"
+
 namespace e2e {
 
 namespace {
 
+// Each game of a session logs its presents into a file of its own.
+std::string newPresentLog(XSession& session) {
+  static int games = 0;
+  return session.scratchDirectory() + "/presents-" + std::to_string(++games) + ".log";
+}
+
 LaunchOptions gameLaunch(XSession& session, const std::string& binary,
-                         const std::string& workingDirectory) {
+                         const std::string& workingDirectory, const std::string& presentLog) {
   LaunchOptions options;
   options.arguments = {binary};
   options.workingDirectory = workingDirectory;
   options.environment = {{"DISPLAY", session.displayName()},
-                         {"XDG_RUNTIME_DIR", session.runtimeDirectory()}};
+                         {"XDG_RUNTIME_DIR", session.runtimeDirectory()},
+                         {"LD_PRELOAD", preloadWithPresentShim(QUILLMOOR_PRESENT_SHIM)},
+                         {"PRESENT_SHIM_LOG", presentLog}};
   options.removedEnvironment = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
   return options;
 }
@@ -32,13 +42,13 @@ bool waitFor(std::chrono::milliseconds timeout, Condition condition) {
   return true;
 }
 
-constexpr auto kTapLength = 50ms;
-
 }  // namespace
 
 RunningGame::RunningGame(XSession& session, const std::string& binary,
                          const std::string& workingDirectory)
-    : session_(session), process_(gameLaunch(session, binary, workingDirectory)) {}
+    : session_(session),
+      presentLog_(newPresentLog(session)),
+      process_(gameLaunch(session, binary, workingDirectory, presentLog_)) {}
 
 std::optional<Window> RunningGame::waitForWindow(std::chrono::milliseconds timeout) {
   XClient& client = session_.client();
@@ -92,10 +102,37 @@ std::string RunningGame::describeWindows() {
   return text;
 }
 
-void RunningGame::tapKey(const char* keyName) {
-  session_.client().keyDown(keyName);
-  std::this_thread::sleep_for(kTapLength);
-  session_.client().keyUp(keyName);
+std::size_t RunningGame::framesPresented() {
+  return readPresentLog(presentLog_).presentTimes.size();
+}
+
+bool RunningGame::waitForFrames(std::size_t since, std::size_t frames,
+                                std::chrono::milliseconds timeout) {
+  return waitFor(timeout,
+                 [&] { return framesPresented() >= since + frames || !process_.isRunning(); }) &&
+         process_.isRunning();
+}
+
+bool RunningGame::frameHasSeenKeys(std::chrono::milliseconds timeout) {
+  if (!ping(timeout)) {
+    return !process_.isRunning();
+  }
+  return waitForFrames(framesPresented(), 2, timeout) || !process_.isRunning();
+}
+
+bool RunningGame::pressKey(const char* keyName) {
+  keyDown(keyName);
+  return frameHasSeenKeys();
+}
+
+bool RunningGame::releaseKey(const char* keyName) {
+  keyUp(keyName);
+  return frameHasSeenKeys();
+}
+
+bool RunningGame::tapKey(const char* keyName) {
+  const bool pressed = pressKey(keyName);
+  return releaseKey(keyName) && pressed;
 }
 
 bool RunningGame::ping(std::chrono::milliseconds timeout) {

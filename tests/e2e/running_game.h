@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,9 +39,27 @@ class RunningGame {
 
   bool ping(std::chrono::milliseconds timeout = 5s);
   std::optional<Frame> screenshot(std::optional<Region> part = std::nullopt);
-  // A press as a person makes it: down for a few frames, then up. (The game reads the keys
-  // once a frame, so a press and release inside one frame would rightly go unseen.)
-  void tapKey(const char* keyName);
+
+  // Frames the game has presented so far, as the present shim preloaded into it counts them.
+  std::size_t framesPresented();
+  // Waits until the game has presented `frames` frames more than `since`; false when the
+  // time is up or the game has ended.
+  bool waitForFrames(std::size_t since, std::size_t frames,
+                     std::chrono::milliseconds timeout = kFrameTimeout);
+  // Waits until the game has handled every event sent to it so far and a whole frame has
+  // read the keys after that: a ping answered (the events before it are taken in order),
+  // then two more presents (the first may belong to the frame that took the ping). True as
+  // well when the game has ended, as it does on Escape.
+  bool frameHasSeenKeys(std::chrono::milliseconds timeout = kFrameTimeout);
+  // A key down or up, waiting until a frame has read it (frameHasSeenKeys). The game reads
+  // the keys once a frame: a press let go before a frame has read it would go unseen, and a
+  // press right after a release unseen by a frame would read as the key held on.
+  [[nodiscard]] bool pressKey(const char* keyName);
+  [[nodiscard]] bool releaseKey(const char* keyName);
+  // A press as a person makes it, for a key whose effect cannot be seen: pressKey, then
+  // releaseKey. Where the effect can be seen, hold the key until it shows instead.
+  [[nodiscard]] bool tapKey(const char* keyName);
+  // The key alone, for a test that watches the effect itself.
   void keyDown(const char* keyName) { session_.client().keyDown(keyName); }
   void keyUp(const char* keyName) { session_.client().keyUp(keyName); }
   void requestClose() { session_.client().requestClose(window_); }
@@ -54,6 +73,7 @@ class RunningGame {
 
  private:
   XSession& session_;
+  std::string presentLog_;  // written by the present shim in the game
   ChildProcess process_;
   Window window_ = 0;
 };

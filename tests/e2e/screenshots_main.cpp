@@ -36,18 +36,17 @@ TEST_F(ReadmeScreenshots, TheThreeScreensAndAWalk) {
   RunningGame* game = launchReady();
   ASSERT_NE(game, nullptr);
   capture(*game, screens_->title(), "title");
-  game->tapKey("Return");
-  ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "conquest at start"));
+  ASSERT_TRUE(pressUntilShown(*game, "Return", screens_->conquest(kStartX), "conquest at start"));
   // Two tiles down, into the open field, for the walking picture.
-  game->tapKey("Down");
-  ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX, kTile), "one tile down"));
-  game->tapKey("Down");
+  ASSERT_TRUE(pressUntilShown(*game, "Down", screens_->conquest(kStartX, kTile), "one tile down"));
+  ASSERT_TRUE(game->pressKey("Down"));
   capture(*game, screens_->conquest(kStartX, 2 * kTile), "conquest");
+  ASSERT_TRUE(game->releaseKey("Down"));
 
   // Catch the protagonist between two cells, and hold the game still (SIGSTOP) while the
   // whole window is read.
   game->keyDown("Right");
-  const std::initializer_list<int> betweenCells = {410, 415, 418, 419};
+  const std::vector<int> betweenCells = {410, 415, 418, 419};
   const auto deadline = std::chrono::steady_clock::now() + kFrameTimeout;
   std::optional<Frame> walking;
   while (!walking && std::chrono::steady_clock::now() < deadline) {
@@ -60,14 +59,14 @@ TEST_F(ReadmeScreenshots, TheThreeScreensAndAWalk) {
       game->process().sendSignal(SIGCONT);
     }
   }
-  game->keyUp("Right");
+  ASSERT_TRUE(game->releaseKey("Right"));
   ASSERT_TRUE(walking.has_value()) << "no frame caught the protagonist between two cells";
   keep(*walking, "walking");
 
-  game->tapKey("Return");
+  ASSERT_TRUE(game->pressKey("Return"));
   capture(*game, screens_->terminal(), "terminal");
-  game->tapKey("Escape");
-  EXPECT_TRUE(exitsWith(*game, 0));
+  ASSERT_TRUE(game->releaseKey("Return"));
+  EXPECT_TRUE(pressUntilExit(*game, "Escape", 0));
 }
 
 }  // namespace

@@ -90,8 +90,7 @@ TEST_P(HeldKeyTest, ActsOnceOnAKeyHeldWhenTheWindowBecomesActive) {
     ASSERT_NE(game, nullptr);
     ASSERT_TRUE(showsSteadily(*game, screens_->title(), "title"));
     if (heldCase.heldFrom == HeldFrom::kConquestScreen) {
-      game->tapKey("Return");
-      ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "conquest"));
+      ASSERT_TRUE(pressUntilShown(*game, "Return", screens_->conquest(kStartX), "conquest"));
     }
     client.keyDown(heldCase.key);
   }

@@ -19,32 +19,11 @@ class InactiveWindowTest : public GameTest {
       ADD_FAILURE() << "the game did not reach its title screen";
       return nullptr;
     }
-    game->tapKey("Return");
-    if (!showsSteadily(*game, screens_->conquest(kStartX), "conquest")) {
+    if (!pressUntilShown(*game, "Return", screens_->conquest(kStartX), "conquest")) {
       ADD_FAILURE() << "the game did not reach its conquest screen";
       return nullptr;
     }
     return game;
-  }
-
-  // Where on the top row the protagonist comes to rest: the same glide position on every
-  // reading for a stretch longer than a glide lasts.
-  std::optional<int> settledProtagonistX(RunningGame& game) {
-    constexpr auto kSettle = 200ms;
-    std::optional<int> settled;
-    auto since = std::chrono::steady_clock::now();
-    const auto deadline = since + kFrameTimeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-      const std::optional<int> x = protagonistX(game, {410, 415, 418, 419, 420});
-      const auto now = std::chrono::steady_clock::now();
-      if (x != settled) {
-        settled = x;
-        since = now;
-      } else if (settled && now - since >= kSettle) {
-        return settled;
-      }
-    }
-    return std::nullopt;
   }
 
   // The glide positions on the top row, in order, as each new one is seen, until `count`
@@ -52,7 +31,7 @@ class InactiveWindowTest : public GameTest {
   // a key went down was drawn in a frame that began after it (each frame reads the keys
   // first): so the game has had that key.
   std::vector<int> watchGlide(RunningGame& game, std::size_t count, int last) {
-    const std::initializer_list<int> positions = {410, 415, 418, 419, 420, 470, 475, 478, 479, 480};
+    const std::vector<int> positions = {410, 415, 418, 419, 420, 470, 475, 478, 479, 480};
     std::vector<int> seen;
     const auto deadline = std::chrono::steady_clock::now() + kFrameTimeout;
     while (seen.size() < count && (seen.empty() || seen.back() != last) &&
@@ -63,6 +42,13 @@ class InactiveWindowTest : public GameTest {
       }
     }
     return seen;
+  }
+
+  // The game presents no frame over the stretch of wall time.
+  static bool presentsNothingFor(RunningGame& game, std::chrono::milliseconds stretch) {
+    const std::size_t before = game.framesPresented();
+    std::this_thread::sleep_for(stretch);
+    return game.framesPresented() == before;
   }
 
   // CPU time the game uses over the given stretch of wall time, as a share of one core.
@@ -84,12 +70,12 @@ constexpr double kMaximumMinimisedCpuShare = 0.02;
 TEST_F(InactiveWindowTest, MinimisedItUsesNextToNoCpuAndRestoredItCarriesOn) {
   RunningGame* game = onConquestScreen();
   ASSERT_NE(game, nullptr);
-  game->tapKey("Right");
-  ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX + kTile), "one tile right"));
+  ASSERT_TRUE(pressUntilShown(*game, "Right", screens_->conquest(kStartX + kTile), "one tile"));
   const double running = cpuShare(*game, 1500ms);
 
   ASSERT_TRUE(game->minimise()) << "openbox did not minimise the window";
-  std::this_thread::sleep_for(200ms);  // let the game notice before the count starts
+  // Answered once the game has handled the events before it: it has seen the minimise.
+  ASSERT_TRUE(game->ping()) << "the minimised game did not answer a ping";
   const double minimised = cpuShare(*game, 1500ms);
   EXPECT_LE(minimised, kMaximumMinimisedCpuShare) << "CPU share of one core while minimised, got "
                                                   << minimised << " (running: " << running << ")";
@@ -98,9 +84,8 @@ TEST_F(InactiveWindowTest, MinimisedItUsesNextToNoCpuAndRestoredItCarriesOn) {
 
   ASSERT_TRUE(game->restore()) << "openbox did not restore the window";
   EXPECT_TRUE(showsSteadily(*game, screens_->conquest(kStartX + kTile), "where it stood"));
-  game->tapKey("Right");
-  EXPECT_TRUE(
-      showsSteadily(*game, screens_->conquest(kStartX + 2 * kTile), "moving on after restore"));
+  EXPECT_TRUE(pressUntilShown(*game, "Right", screens_->conquest(kStartX + 2 * kTile),
+                              "moving on after restore"));
 }
 
 // Minimised while a second tile is queued, the game stands still: after half a second
@@ -111,8 +96,8 @@ TEST_F(InactiveWindowTest, MinimisedAQueuedGlideWaitsAndIsWalkedAfterRestore) {
   game->keyDown("Right");
   ASSERT_TRUE(waitForProtagonistAt(*game, {kGlideRightX[0], kGlideRightX[1]}, 3s))
       << "expected to catch the first glide at x 410 or 415, got no such frame";
-  game->keyUp("Right");
-  std::this_thread::sleep_for(20ms);  // a frame sees the key up before the second press
+  ASSERT_TRUE(releaseDuringGlide(*game, "Right", {410, 415, 418, 419, 420}))
+      << "no glide frame read Right up";
   game->keyDown("Right");
   const std::vector<int> afterPress = watchGlide(*game, 3, kStartX + 2 * kTile);
   // Held still while the window manager minimises it, so that the game notices at once.
@@ -125,7 +110,10 @@ TEST_F(InactiveWindowTest, MinimisedAQueuedGlideWaitsAndIsWalkedAfterRestore) {
   ASSERT_TRUE(minimised) << "openbox did not minimise the window";
   ASSERT_TRUE(frozenAt && *frozenAt <= kStartX + kTile)
       << "expected to minimise before the second tile began, got x " << frozenAt.value_or(-1);
-  std::this_thread::sleep_for(500ms);  // thirty frames: both tiles would be walked by then
+  // Once it has answered a ping sent after the minimise, the game has seen it: from then on
+  // it presents no frame, for thirty frames' time, in which both tiles would be walked.
+  ASSERT_TRUE(game->ping()) << "the minimised game did not answer a ping";
+  EXPECT_TRUE(presentsNothingFor(*game, 500ms)) << "frames presented while minimised";
 
   ASSERT_TRUE(game->restore()) << "openbox did not restore the window";
   const std::vector<int> afterRestore = watchGlide(*game, 20, kStartX + 2 * kTile);
@@ -163,19 +151,21 @@ TEST_F(InactiveWindowTest, OutOfFocusAGlideStandsStillAndFinishesWhenTheFocusRet
     ASSERT_TRUE(focusGone) << "the game's window kept the focus";
     ASSERT_TRUE(caught) << "expected to catch the protagonist mid-glide, got no such frame; now at "
                         << protagonistX(*game, {360, 410, 415, 418, 419, 420}).value_or(-1);
-    const std::optional<int> x = settledProtagonistX(*game);
+    const std::optional<int> x = settledProtagonistX(*game, {410, 415, 418, 419, 420});
     ASSERT_TRUE(x.has_value()) << "expected the protagonist to settle once the focus was gone";
     if (*x < kStartX + kTile) {
       stoodAt = x;
     } else {
       ASSERT_TRUE(game->restore()) << "openbox did not give the focus back";
       ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX + kTile), "one tile right"));
-      game->tapKey("Left");
+      ASSERT_TRUE(pressUntilShown(*game, "Left", screens_->conquest(kStartX), "back at the start"));
     }
   }
   ASSERT_TRUE(stoodAt.has_value()) << "could not take the focus mid-glide in three tries";
-  // Settled between two cells, where an active game never stays: thirty frames more.
-  std::this_thread::sleep_for(500ms);
+  // Settled between two cells, where an active game never stays, and no frame presented for
+  // thirty frames' time.
+  ASSERT_TRUE(game->ping()) << "the paused game did not answer a ping";
+  EXPECT_TRUE(presentsNothingFor(*game, 500ms)) << "frames presented while out of focus";
   EXPECT_TRUE(showsSteadily(*game, screens_->conquest(*stoodAt), "still standing", 2s));
 
   ASSERT_TRUE(game->restore()) << "openbox did not give the focus back";

@@ -9,20 +9,22 @@ namespace {
 
 class MissingImagesTest : public GameTest {};
 
-TEST_F(MissingImagesTest, WithoutTheImagesDirectoryEveryScreenIsBlackAndTheKeysStillWork) {
+// Every screen is black, so the window cannot show what the keys do. What can be seen: each
+// press is read by a frame of the game (it goes on presenting frames), the game still answers
+// the window manager after going round every screen, and Escape ends it with 0.
+TEST_F(MissingImagesTest, WithoutTheImagesDirectoryEveryScreenIsBlackAndTheGameRunsOnUntilEscape) {
   TemporaryDirectory emptyWorkingDirectory;
   RunningGame* game = launchReady(emptyWorkingDirectory.path());
   ASSERT_NE(game, nullptr);
   const Frame black = ExpectedScreens::black();
   ASSERT_TRUE(showsSteadily(*game, black, "black title"));
   for (const char* screen : {"black conquest", "black terminal", "black title again"}) {
-    game->tapKey("Return");
-    game->tapKey("Right");
-    ASSERT_TRUE(game->ping()) << "the game stopped handling events before the " << screen;
+    ASSERT_TRUE(game->tapKey("Return")) << "no frame read Return on the way to the " << screen;
+    ASSERT_TRUE(game->tapKey("Right")) << "no frame read Right on the " << screen;
+    ASSERT_TRUE(game->ping()) << "the game stopped handling events on the " << screen;
     ASSERT_TRUE(showsSteadily(*game, black, screen));
   }
-  game->tapKey("Escape");
-  EXPECT_TRUE(exitsWith(*game, 0));
+  EXPECT_TRUE(pressUntilExit(*game, "Escape", 0));
 }
 
 // With only the title background present, Return visibly leads on to a conquest screen on
@@ -35,14 +37,13 @@ TEST_F(MissingImagesTest, WithOnlyTheTitleImageReturnStillSwitchesScreens) {
   RunningGame* game = launchReady(workingDirectory.path());
   ASSERT_NE(game, nullptr);
   ASSERT_TRUE(showsSteadily(*game, screens_->title(), "title"));
-  game->tapKey("Return");
-  ASSERT_TRUE(showsSteadily(*game, ExpectedScreens::black(), "conquest, nothing to draw"));
-  game->tapKey("Return");
+  ASSERT_TRUE(
+      pressUntilShown(*game, "Return", ExpectedScreens::black(), "conquest, nothing drawn"));
+  // Already black: this press is seen only by the next one bringing the title back.
+  ASSERT_TRUE(game->tapKey("Return")) << "no frame read Return on the conquest screen";
   ASSERT_TRUE(showsSteadily(*game, ExpectedScreens::black(), "terminal, nothing to draw"));
-  game->tapKey("Return");
-  ASSERT_TRUE(showsSteadily(*game, screens_->title(), "title again"));
-  game->tapKey("Escape");
-  EXPECT_TRUE(exitsWith(*game, 0));
+  ASSERT_TRUE(pressUntilShown(*game, "Return", screens_->title(), "title again"));
+  EXPECT_TRUE(pressUntilExit(*game, "Escape", 0));
 }
 
 }  // namespace

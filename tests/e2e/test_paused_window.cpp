@@ -50,10 +50,8 @@ class PausedWindowTest : public GameTest {
     if (!caught || !focusGone) {
       return std::nullopt;
     }
-    // Settled: the same frame on two readings a good many frames apart.
-    std::optional<int> x = protagonistX(game, {410, 415, 418, 419, 420});
-    std::this_thread::sleep_for(200ms);
-    if (x != protagonistX(game, {410, 415, 418, 419, 420}) || !x || *x == kStartX + kTile) {
+    const std::optional<int> x = settledProtagonistX(game, {410, 415, 418, 419, 420});
+    if (!x || *x == kStartX + kTile) {
       return std::nullopt;
     }
     return x;
@@ -64,8 +62,7 @@ TEST_F(PausedWindowTest, UncoveredItShowsItsLastFrameAndThenGlidesOn) {
   RunningGame* game = launchReady();
   ASSERT_NE(game, nullptr);
   ASSERT_TRUE(showsSteadily(*game, screens_->title(), "title"));
-  game->tapKey("Return");
-  ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "conquest"));
+  ASSERT_TRUE(pressUntilShown(*game, "Return", screens_->conquest(kStartX), "conquest"));
 
   // When the focus went too late to stop the glide between two cells, walk back and retry.
   std::optional<int> stoodAt;
@@ -75,7 +72,7 @@ TEST_F(PausedWindowTest, UncoveredItShowsItsLastFrameAndThenGlidesOn) {
     if (!stoodAt) {
       ASSERT_TRUE(game->restore()) << "openbox did not give the focus back";
       ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX + kTile), "one tile right"));
-      game->tapKey("Left");
+      ASSERT_TRUE(pressUntilShown(*game, "Left", screens_->conquest(kStartX), "back at the start"));
     }
   }
   ASSERT_TRUE(stoodAt.has_value()) << "could not pause the game mid-glide in three tries";

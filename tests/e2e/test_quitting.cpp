@@ -15,8 +15,9 @@ void PrintTo(const QuitCase& quitCase, std::ostream* out) {
   *out << quitCase.name;
 }
 
+// Escape stays down until the test has seen the game end.
 void pressEscape(RunningGame& game) {
-  game.tapKey("Escape");
+  game.keyDown("Escape");
 }
 // What the title bar's close button sends (a WM_DELETE_WINDOW request).
 void closeWindow(RunningGame& game) {
@@ -31,20 +32,17 @@ TEST_P(QuittingTest, EndsWithExitCodeZero) {
   ASSERT_NE(game, nullptr);
   ASSERT_TRUE(showsSteadily(*game, screens_->title(), "title"));
   if (quitCase.duringGlide) {
-    game->tapKey("Return");
-    ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "conquest"));
+    ASSERT_TRUE(pressUntilShown(*game, "Return", screens_->conquest(kStartX), "conquest"));
     game->keyDown("Right");
+    // Its first two frames, with five more of the glide to go.
     const bool caught =
-        waitForProtagonistAt(
-            *game, {kGlideRightX[0], kGlideRightX[1], kGlideRightX[2], kGlideRightX[3]}, 3s)
-            .has_value();
+        waitForProtagonistAt(*game, {kGlideRightX[0], kGlideRightX[1]}, 3s).has_value();
     ASSERT_TRUE(caught) << "expected to catch the protagonist mid-glide, got no such frame";
   }
   quitCase.quit(*game);
-  if (quitCase.duringGlide) {
-    game->keyUp("Right");
-  }
   EXPECT_TRUE(exitsWith(*game, 0));
+  game->keyUp("Escape");
+  game->keyUp("Right");
 }
 
 INSTANTIATE_TEST_SUITE_P(WaysToQuit, QuittingTest,

@@ -1,5 +1,6 @@
 // The three screens and the protagonist's walk, as the window shows them, frame for frame.
 #include <thread>
+#include <vector>
 
 #include "game_test.h"
 
@@ -16,72 +17,89 @@ TEST_F(ScreensTest, ReturnCyclesTitleConquestTerminalAndTheConquestScreenStartsA
   ASSERT_NE(game, nullptr);
   ASSERT_TRUE(showsSteadily(*game, screens_->title(), "title screen at start"));
 
-  game->tapKey("Return");
-  ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "conquest screen, start cell"));
-
-  game->tapKey("Right");
-  ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX + kTile), "one tile to the right"));
-
-  game->tapKey("Return");
-  ASSERT_TRUE(showsSteadily(*game, screens_->terminal(), "terminal screen"));
-
-  game->tapKey("Return");
-  ASSERT_TRUE(showsSteadily(*game, screens_->title(), "title screen again"));
-
-  game->tapKey("Return");
-  ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "conquest screen, start again"));
+  ASSERT_TRUE(pressUntilShown(*game, "Return", screens_->conquest(kStartX), "conquest, start"));
+  ASSERT_TRUE(pressUntilShown(*game, "Right", screens_->conquest(kStartX + kTile), "one tile on"));
+  ASSERT_TRUE(pressUntilShown(*game, "Return", screens_->terminal(), "terminal screen"));
+  ASSERT_TRUE(pressUntilShown(*game, "Return", screens_->title(), "title screen again"));
+  ASSERT_TRUE(pressUntilShown(*game, "Return", screens_->conquest(kStartX), "conquest again"));
 }
 
 TEST_F(ScreensTest, ArrowKeysDoNothingOnTheTitleAndTerminalScreens) {
   RunningGame* game = launchReady();
   ASSERT_NE(game, nullptr);
+  ASSERT_TRUE(showsSteadily(*game, screens_->title(), "title"));
   for (const char* arrow : {"Up", "Down", "Left", "Right"}) {
-    game->tapKey(arrow);
+    ASSERT_TRUE(game->tapKey(arrow)) << "no frame read " << arrow << " on the title";
   }
   ASSERT_TRUE(showsSteadily(*game, screens_->title(), "title after the arrows"));
-  game->tapKey("Return");
-  ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "conquest"));
-  game->tapKey("Return");
-  ASSERT_TRUE(showsSteadily(*game, screens_->terminal(), "terminal"));
+  ASSERT_TRUE(pressUntilShown(*game, "Return", screens_->conquest(kStartX), "conquest"));
+  ASSERT_TRUE(pressUntilShown(*game, "Return", screens_->terminal(), "terminal"));
   for (const char* arrow : {"Up", "Down", "Left", "Right"}) {
-    game->tapKey(arrow);
+    ASSERT_TRUE(game->tapKey(arrow)) << "no frame read " << arrow << " on the terminal";
   }
   ASSERT_TRUE(showsSteadily(*game, screens_->terminal(), "terminal after the arrows"));
 }
 
+// The x positions on the top row of one glide to the right from `from`, in order.
+std::vector<int> glideRightFrom(int from) {
+  std::vector<int> positions;
+  for (int x : kGlideRightX) {
+    if (positions.empty() || positions.back() != from - kStartX + x) {
+      positions.push_back(from - kStartX + x);
+    }
+  }
+  return positions;
+}
+
+// The second press must be pushed while the first glide is under way, after a frame that read
+// the key up. Each step waits for what the window shows: the glide's first frames, then a
+// glide frame drawn after the release was taken, then, once the second press has been taken,
+// a glide frame still short of the tile, which bounds the frame that took it to the glide.
+// A try whose second press is not proven mid-glide (the harness was late on a busy machine)
+// walks on and tries again from where it ends; a press that lands after the glide never
+// passes.
 TEST_F(ScreensTest, ASecondRightPressedDuringTheGlideIsQueuedAndWalkedNext) {
   RunningGame* game = launchReady();
   ASSERT_NE(game, nullptr);
   ASSERT_TRUE(showsSteadily(*game, screens_->title(), "title"));
-  game->tapKey("Return");
-  ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "conquest, start cell"));
+  ASSERT_TRUE(pressUntilShown(*game, "Return", screens_->conquest(kStartX), "conquest, start"));
 
-  // The second press must land while the first glide is under way, with at least one frame
-  // between them that sees the key up: hold until the glide shows, release, press again.
-  // The glide's first frames last 50 ms; on a busy machine the harness may miss them, and
-  // then that glide just ends a tile further on and the next one is tried.
   constexpr int kAttempts = 3;
   int from = kStartX;
-  bool sawMidGlide = false;
-  for (int attempt = 0; attempt < kAttempts && !sawMidGlide; ++attempt) {
-    const int offset = from - kStartX;
-    game->keyDown("Right");
-    sawMidGlide = waitForProtagonistAt(*game,
-                                       {kGlideRightX[0] + offset, kGlideRightX[1] + offset,
-                                        kGlideRightX[2] + offset, kGlideRightX[3] + offset},
-                                       3s)
-                      .has_value();
-    game->keyUp("Right");
-    if (!sawMidGlide) {
-      ASSERT_TRUE(showsSteadily(*game, screens_->conquest(from + kTile), "one tile on"));
-      from += kTile;
+  for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+    const std::vector<int> firstGlide = glideRightFrom(from);
+    const std::vector<int> shortOfTheTile(firstGlide.begin(), firstGlide.end() - 1);
+    // Composed before the glides start: each comparison must take a fraction of a frame.
+    for (int x : firstGlide) {
+      screens_->conquestBand(x, kStartY);
+      screens_->conquestBand(x + kTile, kStartY);
     }
+    game->keyDown("Right");
+    const bool caughtEarly =
+        waitForProtagonistAt(*game, {firstGlide[0], firstGlide[1]}, 3s).has_value();
+    bool releaseRead = false;
+    if (caughtEarly) {
+      releaseRead = releaseDuringGlide(*game, "Right", firstGlide);
+    } else {
+      game->keyUp("Right");
+    }
+    if (releaseRead) {
+      game->keyDown("Right");
+      if (game->ping() && protagonistX(*game, shortOfTheTile).has_value()) {
+        EXPECT_TRUE(showsSteadily(*game, screens_->conquest(from + 2 * kTile),
+                                  "two tiles on after a press queued mid-glide"))
+            << "try " << attempt << ", from x " << from;
+        EXPECT_TRUE(game->releaseKey("Right")) << "no frame read Right up";
+        return;
+      }
+      game->keyUp("Right");
+    }
+    const std::optional<int> settled = settledProtagonistX(*game, {from + kTile, from + 2 * kTile});
+    ASSERT_TRUE(settled.has_value()) << "try " << attempt << ": the protagonist did not come to "
+                                     << "rest one or two tiles on from x " << from;
+    from = *settled;
   }
-  ASSERT_TRUE(sawMidGlide) << "never saw the protagonist mid-glide in " << kAttempts << " glides";
-  std::this_thread::sleep_for(25ms);
-  game->tapKey("Right");
-  EXPECT_TRUE(showsSteadily(*game, screens_->conquest(from + 2 * kTile),
-                            "two tiles right after a queued press"));
+  FAIL() << "in " << kAttempts << " tries, no second press was seen taken mid-glide";
 }
 
 TEST_F(ScreensTest, HoldingReturnSwitchesOnceNotRoundTheCycle) {
@@ -94,7 +112,7 @@ TEST_F(ScreensTest, HoldingReturnSwitchesOnceNotRoundTheCycle) {
   EXPECT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "conquest while Return is held"));
   std::this_thread::sleep_until(held + kLongHold);
   EXPECT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "conquest after a 1 s hold"));
-  game->keyUp("Return");
+  ASSERT_TRUE(game->releaseKey("Return")) << "no frame read Return up";
   EXPECT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "conquest after release"));
 }
 
@@ -102,14 +120,13 @@ TEST_F(ScreensTest, HoldingAnArrowMovesOneTile) {
   RunningGame* game = launchReady();
   ASSERT_NE(game, nullptr);
   ASSERT_TRUE(showsSteadily(*game, screens_->title(), "title"));
-  game->tapKey("Return");
-  ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "conquest, start cell"));
+  ASSERT_TRUE(pressUntilShown(*game, "Return", screens_->conquest(kStartX), "conquest, start"));
 
   game->keyDown("Right");
   const auto held = std::chrono::steady_clock::now();
   std::this_thread::sleep_until(held + kLongHold);
   EXPECT_TRUE(showsSteadily(*game, screens_->conquest(kStartX + kTile), "one tile, still held"));
-  game->keyUp("Right");
+  ASSERT_TRUE(game->releaseKey("Right")) << "no frame read Right up";
   EXPECT_TRUE(showsSteadily(*game, screens_->conquest(kStartX + kTile), "one tile after release"));
 }
 

@@ -21,8 +21,8 @@ TEST_F(SingleCopyTest, ASecondCopyExitsWithMinusOneAndNeverCreatesAWindow) {
   EXPECT_TRUE(created.empty()) << "expected no new top-level window while the second copy ran, got "
                                << created.size();
   // The first copy carries on undisturbed.
-  first->tapKey("Return");
-  EXPECT_TRUE(showsSteadily(*first, screens_->conquest(kStartX), "first copy's conquest"));
+  EXPECT_TRUE(
+      pressUntilShown(*first, "Return", screens_->conquest(kStartX), "first copy's conquest"));
 }
 
 struct FirstCopyEnd {
@@ -35,8 +35,9 @@ void PrintTo(const FirstCopyEnd& end, std::ostream* out) {
 }
 
 void quitWithEscape(RunningGame& game) {
-  game.tapKey("Escape");
+  game.keyDown("Escape");
   EXPECT_TRUE(game.process().waitForExit(kExitTimeout).has_value()) << "the first copy still runs";
+  game.keyUp("Escape");
 }
 
 void killOutright(RunningGame& game) {
@@ -56,8 +57,7 @@ TEST_P(AfterTheFirstCopyTest, ANewCopyStartsNormally) {
   RunningGame* next = launchReady();
   ASSERT_NE(next, nullptr);
   EXPECT_TRUE(showsSteadily(*next, screens_->title(), "new copy's title"));
-  next->tapKey("Escape");
-  EXPECT_TRUE(exitsWith(*next, 0));
+  EXPECT_TRUE(pressUntilExit(*next, "Escape", 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(WaysTheFirstEnds, AfterTheFirstCopyTest,

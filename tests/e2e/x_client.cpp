@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -82,6 +83,25 @@ Atom XClient::atom(const char* name) {
 bool XClient::hasWindowManager() {
   const Property check = readProperty(display_, root_, atom("_NET_SUPPORTING_WM_CHECK"));
   return check.type == XA_WINDOW && check.count == 1;
+}
+
+bool XClient::windowManagerManagesAProbe(std::chrono::milliseconds timeout) {
+  const Window probe = XCreateSimpleWindow(display_, root_, 0, 0, 1, 1, 0, 0, 0);
+  XMapWindow(display_, probe);
+  XSync(display_, False);
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  bool managed = false;
+  while (!managed && std::chrono::steady_clock::now() < deadline) {
+    const std::vector<Window> managedWindows = clientWindows();
+    managed =
+        std::find(managedWindows.begin(), managedWindows.end(), probe) != managedWindows.end();
+    if (!managed) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  XDestroyWindow(display_, probe);
+  XSync(display_, False);
+  return managed;
 }
 
 std::vector<Window> XClient::clientWindows() {

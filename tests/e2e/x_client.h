@@ -29,6 +29,10 @@ class XClient {
   XClient& operator=(const XClient&) = delete;
 
   bool hasWindowManager();
+  // Maps a tiny window of the harness's own, waits until the window manager lists it among
+  // the windows it manages, then destroys it. False when it was not managed within the
+  // timeout.
+  bool windowManagerManagesAProbe(std::chrono::milliseconds timeout);
   // The managed top-level windows (the window manager's _NET_CLIENT_LIST).
   std::vector<Window> clientWindows();
   std::optional<pid_t> windowPid(Window window);

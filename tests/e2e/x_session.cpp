@@ -17,6 +17,9 @@ namespace e2e {
 namespace {
 
 constexpr auto kStartTimeout = std::chrono::seconds(30);
+// Time enough for openbox to manage a window once it runs; a slower answer only costs
+// another probe.
+constexpr auto kProbeTimeout = std::chrono::milliseconds(250);
 
 constexpr const char* kOpenboxSettings = R"(<?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
@@ -90,6 +93,15 @@ XSession::XSession() {
       throw std::runtime_error("openbox did not start managing " + displayName_);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  // openbox announces itself a moment before it handles windows, and a window mapped in
+  // between is never managed: SDL, which waits for its window to be mapped, would then wait
+  // for ever (seen on a busy machine). A probe window that gets managed shows that openbox
+  // is past that moment; one that does not is dropped and another one tried.
+  while (!client_->windowManagerManagesAProbe(kProbeTimeout)) {
+    if (std::chrono::steady_clock::now() > deadline || !windowManager_->isRunning()) {
+      throw std::runtime_error("openbox did not manage a window on " + displayName_);
+    }
   }
 }
 

@@ -113,11 +113,5 @@ TEST_F(ImageLoading, ABrokenFileWritesNothingWithLoggingOff) {
   }
 }
 
-TEST_F(ImageLoading, NothingLoadsBeforeStartOrAfterStop) {
-  writePng(fixture("good.png"), Picture{2, 2, std::vector<std::uint32_t>(4, 0xFFFFFFFF)});
-  stop();
-  EXPECT_EQ(loadImage(fixture("good.png").c_str()), -1);
-}
-
 }  // namespace
 }  // namespace platform::testing

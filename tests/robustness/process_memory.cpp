@@ -5,19 +5,28 @@
 #include <sstream>
 #include <string>
 
-ProcessMemory readProcessMemory() {
-  ProcessMemory memory;
+std::optional<ProcessMemory> readProcessMemory() {
   std::ifstream status("/proc/self/status");
+  ProcessMemory memory;
+  bool residentRead = false;
+  bool peakRead = false;
   for (std::string line; std::getline(status, line);) {
     std::istringstream fields(line);
     std::string name;
-    long kib = -1;
-    fields >> name >> kib;
+    long kib = 0;
+    if (!(fields >> name >> kib)) {
+      continue;
+    }
     if (name == "VmRSS:") {
       memory.residentKiB = kib;
+      residentRead = true;
     } else if (name == "VmHWM:") {
       memory.peakResidentKiB = kib;
+      peakRead = true;
     }
+  }
+  if (!residentRead || !peakRead) {
+    return std::nullopt;
   }
   return memory;
 }

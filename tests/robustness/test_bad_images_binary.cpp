@@ -1,5 +1,5 @@
 // The built game itself, started headless from a directory whose 01_Images is broken: it
-// keeps running its frames, ends cleanly (exit code 0) when asked to quit, and its memory
+// keeps presenting frames, ends cleanly (exit code 0) when asked to quit, and its memory
 // stays bounded.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "image_faults.h"
+#include "present_log.h"
 #include "scratch_directory.h"
 
 namespace {
@@ -47,6 +48,9 @@ bool catchesSigterm(pid_t pid) {
 struct Outcome {
   bool started = false;       // the loop took over SIGTERM in time
   bool stillRunning = false;  // after kRunTime of frames
+  // Frames presented when the loop had started, and kRunTime later.
+  std::size_t presentsAtStart = 0;
+  std::size_t presentsAfterRunTime = 0;
   int status = 0;
   long peakKiB = 0;
   std::string describe() const {
@@ -65,6 +69,8 @@ struct Outcome {
 Outcome runGameIn(const fs::path& workingDirectory, const fs::path& runtimeDirectory) {
   Outcome outcome;
   rusage usage{};
+  const std::string presentLog = runtimeDirectory / "presents.log";
+  const std::string preload = preloadWithPresentShim(QUILLMOOR_PRESENT_SHIM);
   const pid_t child = fork();
   if (child == 0) {
     if (chdir(workingDirectory.c_str()) != 0) {
@@ -73,6 +79,8 @@ Outcome runGameIn(const fs::path& workingDirectory, const fs::path& runtimeDirec
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     // A lock of its own, so no other copy of the game on this machine is in the way.
     setenv("XDG_RUNTIME_DIR", runtimeDirectory.c_str(), 1);
+    setenv("LD_PRELOAD", preload.c_str(), 1);
+    setenv("PRESENT_SHIM_LOG", presentLog.c_str(), 1);
     execl(QUILLMOOR_GAME_BINARY, QUILLMOOR_GAME_BINARY, static_cast<char*>(nullptr));
     _exit(121);
   }
@@ -89,8 +97,10 @@ Outcome runGameIn(const fs::path& workingDirectory, const fs::path& runtimeDirec
   }
   outcome.started = !hasEnded() && catchesSigterm(child);
   if (outcome.started) {
+    outcome.presentsAtStart = readPresentLog(presentLog).presentTimes.size();
     std::this_thread::sleep_for(kRunTime);
     outcome.stillRunning = !hasEnded();
+    outcome.presentsAfterRunTime = readPresentLog(presentLog).presentTimes.size();
   }
   if (!hasEnded()) {
     kill(child, outcome.started ? SIGTERM : SIGKILL);
@@ -115,6 +125,11 @@ void expectRunsAndQuitsCleanly(const std::string& what, const fs::path& workingD
                                << outcome.describe() << ")";
   EXPECT_TRUE(outcome.stillRunning) << what << ": expected it still running after "
                                     << kRunTime.count() << " ms, got " << outcome.describe();
+  // Running is not enough: a loop stuck before its first present would run on too.
+  EXPECT_GT(outcome.presentsAfterRunTime, outcome.presentsAtStart)
+      << what << ": expected frames presented during " << kRunTime.count() << " ms of running, got "
+      << outcome.presentsAtStart << " presents at the start and " << outcome.presentsAfterRunTime
+      << " after";
   EXPECT_TRUE(WIFEXITED(outcome.status) && WEXITSTATUS(outcome.status) == 0)
       << what << ": expected exit code 0 after SIGTERM, got " << outcome.describe();
   EXPECT_LT(outcome.peakKiB, kMemoryBoundKiB) << what << ": peak resident memory in KiB";

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "fresh_process.h"
@@ -68,8 +69,9 @@ void playWithFaults(const Faults& faults, bool withoutDirectory = false) {
     LayerGame::pushKey(SDL_SCANCODE_RETURN, false);
     EXPECT_TRUE(framesEqual(expected.terminal, game.runFrame())) << what << ": terminal screen";
 
-    const long peakKiB = readProcessMemory().peakResidentKiB;
-    EXPECT_LT(peakKiB, kMemoryBoundKiB) << what << ": peak resident memory in KiB";
+    const std::optional<ProcessMemory> memory = readProcessMemory();
+    ASSERT_TRUE(memory.has_value()) << what << ": /proc/self/status could not be read";
+    EXPECT_LT(memory->peakResidentKiB, kMemoryBoundKiB) << what << ": peak resident memory in KiB";
   });
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,8 @@ struct MashedRun {
   long framesPresented = 0;
   std::vector<std::string> failures;
   GameInvariants::Tally tally;
-  ProcessMemory afterFirstTenth;
-  ProcessMemory atEnd;
+  std::optional<ProcessMemory> afterFirstTenth;
+  std::optional<ProcessMemory> atEnd;
 };
 
 // Plays `frames` frames of the seed's key mash through the whole game, start-up to shut-down.
@@ -67,6 +68,14 @@ std::string joined(const std::vector<std::string>& lines) {
   return text;
 }
 
+std::string describe(const std::optional<ProcessMemory>& memory) {
+  if (!memory) {
+    return "unreadable";
+  }
+  return "resident " + std::to_string(memory->residentKiB) + " KiB, peak " +
+         std::to_string(memory->peakResidentKiB) + " KiB";
+}
+
 void expectEveryFrameHeld(const MashedRun& run, std::uint64_t seed, int frames) {
   EXPECT_EQ(run.exitCode, 0) << "seed " << seed;
   EXPECT_EQ(run.framesPresented, frames) << "seed " << seed << ": frames presented";
@@ -102,18 +111,18 @@ TEST(LongRun, AMillionMashedFramesKeepEveryRuleAndFlatMemory) {
               << " screen switches, " << tally.glidesFromAPress << " glides from a press, "
               << tally.glidesFromTheQueue << " from the queue, " << tally.pressesWhileGliding
               << " presses while gliding\n"
-              << "memory after the first tenth: resident " << run.afterFirstTenth.residentKiB
-              << " KiB, peak " << run.afterFirstTenth.peakResidentKiB
-              << " KiB; at the end: resident " << run.atEnd.residentKiB << " KiB, peak "
-              << run.atEnd.peakResidentKiB << " KiB\n";
+              << "memory after the first tenth: " << describe(run.afterFirstTenth)
+              << "; at the end: " << describe(run.atEnd) << "\n";
     // A stream too tame to reach every rule would pass without proving anything.
     EXPECT_GT(tally.screenSwitches, frames / 100) << "screen switches";
     EXPECT_GT(tally.glidesFromAPress, frames / 100) << "glides started by a press";
     EXPECT_GT(tally.glidesFromTheQueue, frames / 1000) << "glides started from the queue";
+    // Figures never read would make the comparison below pass on nothing.
+    ASSERT_TRUE(run.afterFirstTenth && run.atEnd) << "/proc/self/status could not be read";
     if (kMemoryIsMeaningful) {
-      EXPECT_LE(run.atEnd.peakResidentKiB, run.afterFirstTenth.peakResidentKiB + kMemorySlackKiB)
+      EXPECT_LE(run.atEnd->peakResidentKiB, run.afterFirstTenth->peakResidentKiB + kMemorySlackKiB)
           << "peak resident memory grew after the first tenth of the run";
-      EXPECT_LE(run.atEnd.residentKiB, run.afterFirstTenth.residentKiB + kMemorySlackKiB)
+      EXPECT_LE(run.atEnd->residentKiB, run.afterFirstTenth->residentKiB + kMemorySlackKiB)
           << "resident memory grew after the first tenth of the run";
     }
   });

@@ -1,21 +1,22 @@
 // Closing the game's window at awkward moments, as a player's window manager does: right
 // around a screen switch, and while the window is minimised. Each ends with exit code 0.
 // (Closing mid-glide and restarting after SIGKILL are among the end-to-end tests.)
-#include <chrono>
+#include <cstddef>
 #include <string>
-#include <thread>
 
 #include "game_test.h"
 
 namespace e2e {
 namespace {
 
-// How long after Return goes down the close request is sent: before the switch frame,
-// about when it runs, and after it (a frame lasts about 16.7 ms).
+// When the close request comes, counted in the game's frames from the one that took the
+// Return press: with it (the request sent as soon as the press was taken), one or two frames
+// later, and once the switch is on screen.
 struct CloseTiming {
   const char* name;
-  std::chrono::milliseconds afterReturn;
+  int framesAfterReturn;  // kAfterTheSwitch: once the conquest screen shows
 };
+constexpr int kAfterTheSwitch = -1;
 
 class CloseAroundASwitchTest : public GameTest,
                                public ::testing::WithParamInterface<CloseTiming> {};
@@ -24,20 +25,29 @@ TEST_P(CloseAroundASwitchTest, EndsWithExitCodeZero) {
   RunningGame* game = launchReady();
   ASSERT_NE(game, nullptr);
   ASSERT_TRUE(showsSteadily(*game, screens_->title(), "title"));
+  const int frames = GetParam().framesAfterReturn;
   game->keyDown("Return");
-  std::this_thread::sleep_for(GetParam().afterReturn);
+  if (frames == kAfterTheSwitch) {
+    ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "conquest"));
+  } else {
+    ASSERT_TRUE(game->ping()) << "the game did not take the Return press";
+    const std::size_t taken = game->framesPresented();
+    ASSERT_TRUE(game->waitForFrames(taken, static_cast<std::size_t>(frames)))
+        << "the game presented no " << frames << " frames after the Return press";
+  }
   game->requestClose();
+  EXPECT_TRUE(exitsWith(*game, 0)) << "close sent " << GetParam().name;
   game->keyUp("Return");
-  EXPECT_TRUE(exitsWith(*game, 0))
-      << "close sent " << GetParam().afterReturn.count() << " ms after Return went down";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WhenTheCloseArrives, CloseAroundASwitchTest,
-    ::testing::Values(CloseTiming{"WithTheReturnPress", 0ms}, CloseTiming{"HalfAFrameLater", 8ms},
-                      CloseTiming{"OneFrameLater", 17ms}, CloseTiming{"TwoFramesLater", 33ms},
-                      CloseTiming{"AfterTheSwitch", 100ms}),
-    [](const ::testing::TestParamInfo<CloseTiming>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(WhenTheCloseArrives, CloseAroundASwitchTest,
+                         ::testing::Values(CloseTiming{"WithTheReturnPress", 0},
+                                           CloseTiming{"OneFrameLater", 1},
+                                           CloseTiming{"TwoFramesLater", 2},
+                                           CloseTiming{"AfterTheSwitch", kAfterTheSwitch}),
+                         [](const ::testing::TestParamInfo<CloseTiming>& info) {
+                           return std::string(info.param.name);
+                         });
 
 class CloseWhileMinimisedTest : public GameTest {};
 
@@ -48,12 +58,13 @@ TEST_F(CloseWhileMinimisedTest, EndsWithExitCodeZeroOnEveryScreen) {
     ASSERT_NE(game, nullptr);
     ASSERT_TRUE(showsSteadily(*game, screens_->title(), "title"));
     for (int press = 0; press < returns; ++press) {
-      game->tapKey("Return");
+      ASSERT_TRUE(game->tapKey("Return")) << "no frame read Return press " << press + 1;
     }
     ASSERT_TRUE(game->ping()) << "the game stopped handling events after " << returns
                               << " Return presses";
     ASSERT_TRUE(game->minimise()) << "openbox did not minimise the window";
-    std::this_thread::sleep_for(300ms);
+    // Answered once the game has handled the minimise: it now sleeps in its event wait.
+    ASSERT_TRUE(game->ping()) << "the minimised game did not answer a ping";
     game->requestClose();
     EXPECT_TRUE(exitsWith(*game, 0))
         << "closed while minimised after " << returns << " Return presses";

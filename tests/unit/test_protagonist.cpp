@@ -44,6 +44,33 @@ std::vector<std::string> keys(std::vector<std::pair<int, std::string>> presses, 
   return out;
 }
 
+// One tile's eased glide from `from` one tile along `step`, drawn over `frames` frames: the
+// first five frames move, the rest stand on the new tile.
+std::vector<Position> glide(Position from, Position step, int frames) {
+  constexpr int kEasedOffsets[] = {50, 55, 58, 59, 60};
+  std::vector<Position> drawnAt;
+  for (int frame = 0; frame < frames; ++frame) {
+    const int offset = frame < 5 ? kEasedOffsets[frame] : 60;
+    drawnAt.emplace_back(from.first + step.first * offset / 60,
+                         from.second + step.second * offset / 60);
+  }
+  return drawnAt;
+}
+
+std::vector<Position> operator+(std::vector<Position> first, const std::vector<Position>& then) {
+  first.insert(first.end(), then.begin(), then.end());
+  return first;
+}
+
+constexpr Position kStart = {360, 0};
+constexpr Position kUp = {0, -60};
+constexpr Position kDown = {0, 60};
+constexpr Position kLeft = {-60, 0};
+constexpr Position kRight = {60, 0};
+// Where the first Right glide of the queued-press rows ends, and the frames it is drawn in.
+constexpr Position kOneRight = {420, 0};
+constexpr int kGlideAndEndingFrames = 7;
+
 TEST(Protagonist, GlidesOneTilePerPressWithAQueueOfOne) {
   const WalkCase cases[] = {
       {"Right once: an eased six-frame glide, then a still ending frame",
@@ -64,6 +91,35 @@ TEST(Protagonist, GlidesOneTilePerPressWithAQueueOfOne) {
       {"Up and Right pushed together: Up wins",
        keys({{0, "Up Right"}}, 7),
        {{360, -50}, {360, -55}, {360, -58}, {360, -59}, {360, -60}, {360, -60}, {360, -60}}},
+      // The other pairs, from standing: Up, then Down, Left, Right, whatever the order in
+      // which the keys are named here (each row names the loser first).
+      {"Down and Up pushed together: Up wins", keys({{0, "Down Up"}}, 7), glide(kStart, kUp, 7)},
+      {"Left and Up pushed together: Up wins", keys({{0, "Left Up"}}, 7), glide(kStart, kUp, 7)},
+      {"Left and Down pushed together: Down wins", keys({{0, "Left Down"}}, 7),
+       glide(kStart, kDown, 7)},
+      {"Right and Down pushed together: Down wins", keys({{0, "Right Down"}}, 7),
+       glide(kStart, kDown, 7)},
+      {"Right and Left pushed together: Left wins", keys({{0, "Right Left"}}, 7),
+       glide(kStart, kLeft, 7)},
+      // All six pairs pushed together mid-glide: the winner is the one queued.
+      {"mid-glide, Right and Up pushed together: Up is queued",
+       keys({{0, "Right"}, {2, "Right Up"}}, 14),
+       glide(kStart, kRight, kGlideAndEndingFrames) + glide(kOneRight, kUp, 7)},
+      {"mid-glide, Down and Up pushed together: Up is queued",
+       keys({{0, "Right"}, {2, "Down Up"}}, 14),
+       glide(kStart, kRight, kGlideAndEndingFrames) + glide(kOneRight, kUp, 7)},
+      {"mid-glide, Left and Up pushed together: Up is queued",
+       keys({{0, "Right"}, {2, "Left Up"}}, 14),
+       glide(kStart, kRight, kGlideAndEndingFrames) + glide(kOneRight, kUp, 7)},
+      {"mid-glide, Left and Down pushed together: Down is queued",
+       keys({{0, "Right"}, {2, "Left Down"}}, 14),
+       glide(kStart, kRight, kGlideAndEndingFrames) + glide(kOneRight, kDown, 7)},
+      {"mid-glide, Right and Down pushed together: Down is queued",
+       keys({{0, "Right"}, {2, "Right Down"}}, 14),
+       glide(kStart, kRight, kGlideAndEndingFrames) + glide(kOneRight, kDown, 7)},
+      {"mid-glide, Right and Left pushed together: Left is queued",
+       keys({{0, "Right"}, {2, "Right Left"}}, 14),
+       glide(kStart, kRight, kGlideAndEndingFrames) + glide(kOneRight, kLeft, 7)},
       {"Left moves left, Down moves down the screen",
        keys({{0, "Left"}, {7, "Down"}}, 14),
        {{310, 0},
