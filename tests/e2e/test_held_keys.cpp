@@ -104,7 +104,7 @@ TEST_P(HeldKeyTest, ActsOnceOnAKeyHeldWhenTheWindowBecomesActive) {
   EXPECT_TRUE(staysOn(*game, expected, std::string(heldCase.key) + " still held", kRepeatWatch));
   client.keyUp(heldCase.key);
   EXPECT_TRUE(staysOn(*game, expected, std::string(heldCase.key) + " let go", kRepeatWatch));
-  game->tapKey(heldCase.key);
+  EXPECT_TRUE(game->tapKey(heldCase.key)) << "no frame read the new press";
   EXPECT_TRUE(showsSteadily(*game,
                             heldCase.nextPressSwitchesScreen
                                 ? screens_->terminal()
