@@ -1,20 +1,28 @@
-# The SDL2 + SDL2_image implementation of platform/platform.h.
+# The SDL2 + SDL2_image implementation of platform/platform.h. Where hosts differ (how a frame
+# waits, how the paused game sleeps, the single-copy lock) the build picks that host's file.
 find_package(SDL2 REQUIRED)
 find_package(SDL2_image REQUIRED)
 
 set(QUILLMOOR_PLATFORM_DIR ${QUILLMOOR_SOURCE_DIR}/platform)
 add_library(quillmoor_platform_sdl STATIC
   ${QUILLMOOR_PLATFORM_DIR}/platform_sdl.cpp
-  ${QUILLMOOR_PLATFORM_DIR}/frame_pacer.cpp
   ${QUILLMOOR_PLATFORM_DIR}/png_header.cpp
   ${QUILLMOOR_PLATFORM_DIR}/quiet_standard_error.cpp
   ${QUILLMOOR_PLATFORM_DIR}/sdl_keyboard.cpp
   ${QUILLMOOR_PLATFORM_DIR}/sdl_keymap.cpp
 )
-if(WIN32)
-  target_sources(quillmoor_platform_sdl PRIVATE ${QUILLMOOR_PLATFORM_DIR}/single_instance_windows.cpp)
+if(EMSCRIPTEN)
+  set(QUILLMOOR_HOST_SOURCES
+    frame_wait_browser.cpp pause_wait_browser.cpp single_instance_browser.cpp)
 else()
-  target_sources(quillmoor_platform_sdl PRIVATE ${QUILLMOOR_PLATFORM_DIR}/single_instance_posix.cpp)
+  set(QUILLMOOR_HOST_SOURCES frame_wait_desktop.cpp frame_pacer.cpp pause_wait_desktop.cpp)
+  if(WIN32)
+    list(APPEND QUILLMOOR_HOST_SOURCES single_instance_windows.cpp)
+  else()
+    list(APPEND QUILLMOOR_HOST_SOURCES single_instance_posix.cpp)
+  endif()
 endif()
+list(TRANSFORM QUILLMOOR_HOST_SOURCES PREPEND ${QUILLMOOR_PLATFORM_DIR}/)
+target_sources(quillmoor_platform_sdl PRIVATE ${QUILLMOOR_HOST_SOURCES})
 target_include_directories(quillmoor_platform_sdl PUBLIC ${QUILLMOOR_SOURCE_DIR})
 target_link_libraries(quillmoor_platform_sdl PUBLIC SDL2::SDL2 SDL2_image::SDL2_image)
