@@ -2,6 +2,11 @@
 # waits, how the paused game sleeps, the single-copy lock) the build picks that host's file.
 find_package(SDL2 REQUIRED)
 find_package(SDL2_image REQUIRED)
+# Our own Windows and browser builds of SDL2_image are static only, and its package then
+# names only the -static target; the layer links the plain name on every system.
+if(NOT TARGET SDL2_image::SDL2_image)
+  add_library(SDL2_image::SDL2_image ALIAS SDL2_image::SDL2_image-static)
+endif()
 
 set(QUILLMOOR_PLATFORM_DIR ${QUILLMOOR_SOURCE_DIR}/platform)
 add_library(quillmoor_platform_sdl STATIC

@@ -14,8 +14,8 @@ build="$root/build-lint"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
   >/dev/null
 
-# Only what this platform compiles; the Windows lock is checked by the Windows build.
-mapfile -t files < <(find "$sources" -name '*.cpp' ! -name '*_windows.cpp' | sort)
+# Only what this platform compiles; the Windows and browser files are checked by their builds.
+mapfile -t files < <(find "$sources" -name '*.cpp' ! -name '*_windows.cpp' ! -name '*_browser.cpp' | sort)
 
 echo "clang-tidy: ${#files[@]} files"
 printf '%s\n' "${files[@]}" |
