@@ -11,8 +11,7 @@ PACKAGE_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev file)
 PACKAGE_TEST_PACKAGES=("${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils libglib2.0-bin xvfb
   xauth openbox xdotool x11-apps x11-utils imagemagick)
 # Windows: the mingw-w64 cross compiler, and dpkg-dev to unpack Debian's SDL sources.
-WINDOWS_BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools dpkg-dev
-  debian-archive-keyring)
+WINDOWS_BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools dpkg-dev)
 # Its smoke test: Wine under Xvfb with the X libraries and GL that Wine only recommends.
 WINDOWS_TEST_PACKAGES=("${WINDOWS_BUILD_PACKAGES[@]}" wine wine64 xvfb xauth openbox xdotool
   x11-utils imagemagick libgl1-mesa-dri libxcomposite1 libxcursor1 libxfixes3 libxi6

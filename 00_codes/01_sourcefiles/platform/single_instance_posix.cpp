@@ -1,8 +1,10 @@
 // The single-copy lock on Linux and other POSIX systems: an flock on a file in a directory
-// only this user can write to.
+// only this user can write to (the session's runtime directory, a private one under the
+// temporary directory, or one in the user's cache directory, in that order).
 #include "platform/single_instance.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,18 +53,47 @@ int openRuntimeDirectory() {
   return openOwnedDirectory(runtime, false);
 }
 
-// Without a runtime directory the lock lives in a directory of our own under the temporary
-// directory. Anyone may create that name first, so it is used only if it is a real
-// directory of ours that nobody else can write to: otherwise another user could swap the
-// lock file for a symlink or hold it to keep the game from starting.
-int openPrivateTemporaryDirectory() {
-  const char* temporary = std::getenv("TMPDIR");
-  const std::string base = isAbsolute(temporary) ? temporary : "/tmp";
-  const std::string path = base + "/quillmoor-" + std::to_string(geteuid());
+// Makes (when missing) and opens a directory only this user may use: one that already
+// exists is used only if it is a real directory of ours that nobody else can write to.
+int openPrivateDirectory(const std::string& path) {
   if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
     return -1;
   }
   return openOwnedDirectory(path, true);
+}
+
+// Without a runtime directory the lock lives in a directory of our own under the temporary
+// directory. Anyone may create that name first, so it is used only if it turns out ours:
+// otherwise another user could swap the lock file for a symlink or hold it to keep the
+// game from starting.
+int openPrivateTemporaryDirectory() {
+  const char* temporary = std::getenv("TMPDIR");
+  const std::string base = isAbsolute(temporary) ? temporary : "/tmp";
+  return openPrivateDirectory(base + "/quillmoor-" + std::to_string(geteuid()));
+}
+
+// When someone else has taken that name, the user's cache directory is the place nobody
+// else can get at: the game then still starts, and copies of it still see one another.
+int openPrivateCacheDirectory() {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  std::string base;
+  if (isAbsolute(cache)) {
+    base = cache;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!isAbsolute(home)) {
+      const passwd* account = getpwuid(geteuid());
+      home = account != nullptr ? account->pw_dir : nullptr;
+    }
+    if (!isAbsolute(home)) {
+      return -1;
+    }
+    base = std::string(home) + "/.cache";
+  }
+  if (mkdir(base.c_str(), 0700) != 0 && errno != EEXIST) {
+    return -1;
+  }
+  return openPrivateDirectory(base + "/quillmoor");
 }
 
 }  // namespace
@@ -74,6 +105,9 @@ bool acquireSingleInstanceLock() {
   int directory = openRuntimeDirectory();
   if (directory < 0) {
     directory = openPrivateTemporaryDirectory();
+  }
+  if (directory < 0) {
+    directory = openPrivateCacheDirectory();
   }
   if (directory < 0) {
     return false;
