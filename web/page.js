@@ -17,7 +17,14 @@
   // Keys reach the game only while its canvas has the keyboard, so they never act on the page.
   // (Pushed: the image package's loader is already waiting in the same list.)
   Module.preRun = Module.preRun || [];
-  Module.preRun.push(() => { ENV.SDL_EMSCRIPTEN_KEYBOARD_ELEMENT = '#canvas'; });
+  Module.preRun.push(() => {
+    ENV.SDL_EMSCRIPTEN_KEYBOARD_ELEMENT = '#canvas';
+    // "?renderer=software" draws without WebGL, into a plain 2D canvas.
+    const renderer = new URLSearchParams(location.search).get('renderer');
+    if (renderer) {
+      ENV.SDL_RENDER_DRIVER = renderer;
+    }
+  });
 
   const takeKeyboard = () => canvas.focus();
   canvas.addEventListener('mousedown', takeKeyboard);
