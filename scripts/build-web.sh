@@ -14,8 +14,10 @@ build="$root/build-web"
 sdl="$build/sdl"
 "$root/scripts/build-web-sdl.sh" "$sdl"
 
+# (emcmake names the configure command it runs on the error stream: not an error.)
 emcmake cmake -S "$root" -B "$build/game" -DCMAKE_BUILD_TYPE=Release \
-  -DSDL2_DIR="$sdl/lib/cmake/SDL2" -DSDL2_image_DIR="$sdl/lib/cmake/SDL2_image" >/dev/null
+  -DSDL2_DIR="$sdl/lib/cmake/SDL2" -DSDL2_image_DIR="$sdl/lib/cmake/SDL2_image" \
+  >/dev/null 2> >(grep -v "^configure: " >&2)
 # Only the game: the rest of the project's targets are desktop tools and tests.
 cmake --build "$build/game" --target quillmoor --parallel 2 >/dev/null
 

@@ -8,11 +8,15 @@
 namespace platform {
 namespace {
 
-// The page counts the frames the game has shown, for anyone who watches it (the tests do).
+// The page counts the frames the game has shown and notes when the first one came (in ms
+// since the page's navigation began), for anyone who watches it: the tests and the benchmark.
 // The loop sleeps here, through the browser's event loop, until the next animation frame.
 // clang-format off
 EM_ASYNC_JS(void, countFrameAndWaitForAnimationFrame, (), {
   Module.framesShown = (Module.framesShown || 0) + 1;
+  if (Module.framesShown === 1) {
+    Module.firstFrameAt = performance.now();
+  }
   await new Promise(function (resolve) { requestAnimationFrame(resolve); });
 });
 // clang-format on
