@@ -41,8 +41,9 @@ def process_tree(root_pid):
         pid = pending.pop()
         pending.extend(children.get(pid, []))
         try:
+            # Chromium rewrites its helpers' command lines into one space-separated string.
             with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
-                arguments = cmdline.read().decode(errors="replace").split("\0")
+                arguments = cmdline.read().decode(errors="replace").replace("\0", " ").split()
         except OSError:
             continue
         kind = next((a.split("=", 1)[1] for a in arguments if a.startswith("--type=")),
