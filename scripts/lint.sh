@@ -22,7 +22,13 @@ printf '%s\n' "${files[@]}" |
   xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2> >(grep -v '^[0-9]* warnings\? generated\.$' >&2)
 
 echo "cppcheck: $sources"
+# The browser files are half JavaScript (emscripten's EM_JS), which cppcheck reads as broken
+# C++; their build compiles them with the project's warnings.
+skipped=()
+while IFS= read -r file; do
+  skipped+=(-i "$file")
+done < <(find "$sources" -name '*_browser.cpp')
 cppcheck --enable=warning,style,performance,portability --std=c++17 --language=c++ \
   --inline-suppr --suppress=missingIncludeSystem --error-exitcode=1 --quiet \
-  -I "$sources" "$sources"
+  -I "$sources" "${skipped[@]}" "$sources"
 echo "lint: no findings"

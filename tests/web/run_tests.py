@@ -91,6 +91,20 @@ class Case:
             time.sleep(0.05)
         raise AssertionError(f"expected the {label} frame; {answer} (see {path})")
 
+    def plays(self, steps):
+        """Presses each step's key as a person would, then waits for the step's frame."""
+        for code, *expected in steps:
+            self.browser.press(code, HOLD)
+            self.shows(*expected)
+
+    def frames_stand_still(self, seconds, what):
+        """Checks that the page's frame count does not move for `seconds`; returns it."""
+        before = self.browser.frames_shown()
+        time.sleep(seconds)
+        after = self.browser.frames_shown()
+        check(after == before, what, f"{after - before} frames")
+        return after
+
     def open_game(self, url=None):
         self.browser.set_minimised(False)
         self.browser.open(url or self.url)
@@ -138,17 +152,14 @@ def title_frame_in_a_960_by_540_canvas(c):
 def return_then_right_then_round_the_cycle(c):
     c.open_game()
     c.shows("title")
-    c.browser.press("Enter", HOLD)
-    c.shows("conquest", START)
-    c.browser.press("ArrowRight", HOLD)
-    c.shows("conquest", ONE_RIGHT)
-    c.browser.press("Enter", HOLD)
-    c.shows("terminal")
-    # The keypad's Enter is Return too.
-    c.browser.press("NumpadEnter", HOLD)
-    c.shows("title")
-    c.browser.press("Enter", HOLD)
-    c.shows("conquest", START)
+    c.plays([
+        ("Enter", "conquest", START),
+        ("ArrowRight", "conquest", ONE_RIGHT),
+        ("Enter", "terminal"),
+        # The keypad's Enter is Return too.
+        ("NumpadEnter", "title"),
+        ("Enter", "conquest", START),
+    ])
 
 
 @case
@@ -182,16 +193,14 @@ def arrow_keys_do_not_scroll_the_page(c):
 def software_renderer_frames_are_exact_too(c):
     c.open_game(c.url + "?renderer=software")
     c.shows("title")
-    c.browser.press("Enter", HOLD)
-    c.shows("conquest", START)
+    c.plays([("Enter", "conquest", START)])
 
 
 @case
 def hidden_mid_glide_no_frame_runs_and_the_glide_resumes(c):
     # The software renderer: its canvas can be read while the page is hidden.
     c.open_game(c.url + "?renderer=software")
-    c.browser.press("Enter", HOLD)
-    c.shows("conquest", START)
+    c.plays([("Enter", "conquest", START)])
     # A glide lasts a few frames and hiding the page takes a few round trips: on a busy
     # machine the glide may be over first. Then the next glide, back the other way, tries again.
     for attempt in range(GLIDE_ATTEMPTS):
@@ -209,11 +218,7 @@ def hidden_mid_glide_no_frame_runs_and_the_glide_resumes(c):
             hidden = wait_until(
                 lambda: c.browser.js("return document.visibilityState") == "hidden", 5)
             check(hidden, "the page hidden once its window is minimised", hidden)
-            before = c.browser.frames_shown()
-            time.sleep(1.0)
-            after = c.browser.frames_shown()
-            check(after == before, "no frame while the page is hidden",
-                  f"{after - before} frames")
+            after = c.frames_stand_still(1.0, "no frame while the page is hidden")
             # What the page holds while hidden is the frame the game stopped at.
             stopped = c.screenshot_path(f"while-hidden-{attempt}")
             c.browser.read_2d_canvas(stopped)
@@ -232,15 +237,10 @@ def hidden_mid_glide_no_frame_runs_and_the_glide_resumes(c):
 @case
 def canvas_without_the_keyboard_no_frame_runs_until_clicked(c):
     c.open_game()
-    c.browser.press("Enter", HOLD)
-    c.shows("conquest", START)
+    c.plays([("Enter", "conquest", START)])
     c.browser.js("document.getElementById('canvas').blur()")
     time.sleep(0.2)
-    before = c.browser.frames_shown()
-    time.sleep(1.0)
-    after = c.browser.frames_shown()
-    check(after == before, "no frame while the canvas has not the keyboard",
-          f"{after - before} frames")
+    after = c.frames_stand_still(1.0, "no frame while the canvas has not the keyboard")
     box = c.browser.js("const r = document.getElementById('canvas').getBoundingClientRect();"
                        "return [r.x + r.width / 2, r.y + r.height / 2];")
     for kind in ["mousePressed", "mouseReleased"]:
@@ -248,8 +248,7 @@ def canvas_without_the_keyboard_no_frame_runs_until_clicked(c):
                                                    "button": "left", "clickCount": 1})
     resumed = wait_until(lambda: c.browser.frames_shown() > after, 5)
     check(resumed, "frames again once the canvas is clicked", c.browser.frames_shown())
-    c.browser.press("ArrowRight", HOLD)
-    c.shows("conquest", ONE_RIGHT)
+    c.plays([("ArrowRight", "conquest", ONE_RIGHT)])
 
 
 @case
@@ -269,8 +268,7 @@ def second_tab_refused(c):
     finally:
         c.browser.driver.close()
         c.browser.driver.switch_to.window(first)
-    c.browser.press("Enter", HOLD)
-    c.shows("conquest", START)
+    c.plays([("Enter", "conquest", START)])
 
 
 @case
@@ -278,22 +276,19 @@ def escape_ends_the_game_with_status_zero(c):
     c.open_game()
     c.shows("title")
     c.browser.press("Escape", HOLD)
-    status = wait_until(lambda: c.browser.exit_status() is not None, SHOW_TIMEOUT)
+    wait_until(lambda: c.browser.exit_status() is not None, SHOW_TIMEOUT)
     check(c.browser.exit_status() == 0, "exit status 0", c.browser.exit_status())
     message = c.browser.message()
     check("ended" in message and "Reload" in message,
           "the page saying the game has ended and that reloading starts it again", message)
-    frames = c.browser.frames_shown()
-    time.sleep(0.5)
-    check(c.browser.frames_shown() == frames, "no frame after the end", status)
+    c.frames_stand_still(0.5, "no frame after the end")
 
 
 @case
 def broken_title_image_is_black_and_the_game_runs_on(c):
     c.open_game(c.url.replace("/index.html", "/broken-title/index.html"))
     c.shows("black")
-    c.browser.press("Enter", HOLD)
-    c.shows("conquest", START)
+    c.plays([("Enter", "conquest", START)])
 
 
 @case
