@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154,SC2191  # the caller sets the arrays; "=OFF" is meant literally
 # Builds static SDL2 and SDL2_image (PNG through its built-in stb decoder, nothing else) from
 # Debian's own source packages into a prefix, for a cross build of the game. Sourced by
 # build-windows-sdl.sh and build-web-sdl.sh, which say how to configure for their target.
