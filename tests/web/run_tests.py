@@ -97,6 +97,14 @@ class Case:
             self.browser.press(code, HOLD)
             self.shows(*expected)
 
+    def drawing_context(self):
+        """Which context the game draws the canvas with: asking a canvas for a context of
+        another kind than its own gives null and changes nothing."""
+        return self.browser.js(
+            "const c = document.getElementById('canvas');"
+            "return c.getContext('2d') ? '2d' : c.getContext('webgl') ? 'webgl' :"
+            " c.getContext('webgl2') ? 'webgl2' : 'none';")
+
     def frames_stand_still(self, seconds, what):
         """Checks that the page's frame count does not move for `seconds`; returns it."""
         before = self.browser.frames_shown()
@@ -145,6 +153,7 @@ def title_frame_in_a_960_by_540_canvas(c):
     check(page == ["Quillmoor", 960, 540, 960, 540, "pixelated", True],
           "title Quillmoor, a 960 x 540 canvas shown at 960 x 540, never smoothed, with the "
           "keyboard", page)
+    check(c.drawing_context() == "webgl", "the game drawing with WebGL", c.drawing_context())
     c.browser.page_screenshot(os.path.join(c.folder, "page.png"))
 
 
@@ -193,6 +202,7 @@ def arrow_keys_do_not_scroll_the_page(c):
 def software_renderer_frames_are_exact_too(c):
     c.open_game(c.url + "?renderer=software")
     c.shows("title")
+    check(c.drawing_context() == "2d", "the game drawing into a 2D canvas", c.drawing_context())
     c.plays([("Enter", "conquest", START)])
 
 
