@@ -44,12 +44,19 @@ fi
 build="$root/build-bench"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUILLMOOR_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" --parallel 2 --target quillmoor quillmoor_reference \
-  quillmoor_present_shim quillmoor_frame_bench quillmoor_logic_bench >/dev/null
+  quillmoor_present_shim quillmoor_frame_bench quillmoor_logic_bench \
+  quillmoor_frame_record_bench >/dev/null
 
 echo "== One frame of the game's logic on the scripted platform"
 # Repetitions in random order, so a busy spell on the machine spreads over all four.
 "$build/bench/quillmoor_logic_bench" --benchmark_min_time=0.2 --benchmark_repetitions=9 \
   --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+
+echo
+echo "== Keeping a frame's draws in the real platform layer, against a plain array"
+"$build/bench/quillmoor_frame_record_bench" --benchmark_min_time=0.2 \
+  --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true
 
 echo
 echo "== The game against the bare SDL2 reference (Xvfb, openbox)"

@@ -32,10 +32,13 @@ build_static_sdl() {
   rm -rf "$prefix"
   local common=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix")
 
-  # The game uses SDL's video, rendering, events, timers and files only: the subsystems it
-  # never starts stay out of the build and of the program.
+  # The game uses SDL's video, rendering, events, timers, files and game controllers only:
+  # the subsystems it never starts stay out of the build and of the program. Controllers
+  # come through SDL's joystick drivers (on Windows XInput, DirectInput, raw input,
+  # Windows.Gaming.Input and HIDAPI; in the browser its Gamepad API), all on by default with
+  # the joystick subsystem; force feedback is not used.
   local unused_subsystems=()
-  for subsystem in AUDIO JOYSTICK HAPTIC HIDAPI SENSOR POWER LOCALE MISC; do
+  for subsystem in AUDIO HAPTIC SENSOR POWER LOCALE MISC; do
     unused_subsystems+=(-DSDL_"$subsystem"=OFF)
   done
   echo "Building SDL2 from $(sed -n 1p "$work/src/versions")" >&2

@@ -189,7 +189,7 @@ fi
 grep -v 'running with root privileges' "$work/lintian.txt" || true
 
 depends=$(dpkg-deb --field "$deb" Depends)
-for library in libsdl2-2.0-0 libsdl2-image-2.0-0; do
+for library in libsdl2-2.0-0 libsdl2-image-2.0-0 libx11-6; do
   if [[ "$depends" =~ (^|, )"$library"( |,|$) ]]; then
     pass "the .deb depends on $library"
   else

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Smoke test of the Windows zip: builds it, unpacks it, checks the .exe stands alone, then
 # plays it under Wine (64-bit, fresh prefix) in Xvfb as a person would: the window, the
-# title frame, Return to the conquest screen, a second copy refused, Escape to quit.
+# title frame, Return to the conquest screen, a second copy refused, Escape to quit; then
+# keys already held when the window becomes active, at launch or coming back from another
+# window, which must act as held keys.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
@@ -18,12 +20,13 @@ mkdir -p "$evidence"
 xvfb_pid=""
 window_manager_pid=""
 game_pid=""
+decoy_pid=""
 cleanup() {
   # Only what this run started: the Wine processes of its own prefix, its X server.
   if [ -d "$work/prefix" ]; then
     WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
   fi
-  for pid in $game_pid $window_manager_pid $xvfb_pid; do
+  for pid in $game_pid $decoy_pid $window_manager_pid $xvfb_pid; do
     kill "$pid" 2>/dev/null || true
   done
   wait 2>/dev/null || true
@@ -116,19 +119,25 @@ wait_for_exit_status() {
 
 game_windows() { xdotool search --onlyvisible --name '^Quillmoor$' 2>/dev/null || true; }
 
+# Sets `window` to the game's window. The window may be replaced once while the renderer
+# starts: take it once it stays.
+wait_for_window() {
+  window=""
+  local candidate
+  for _ in $(seq 60); do
+    candidate=$(game_windows | head -n1)
+    if [ -n "$candidate" ] && [ "$candidate" = "$window" ]; then
+      return
+    fi
+    window=$candidate
+    sleep 1
+  done
+  window=""
+}
+
 start_game "$work/first.status"
 game_pid=$!
-
-# The window may be replaced once while the renderer starts: take it once it stays.
-window=""
-for _ in $(seq 60); do
-  candidate=$(game_windows | head -n1)
-  if [ -n "$candidate" ] && [ "$candidate" = "$window" ]; then
-    break
-  fi
-  window=$candidate
-  sleep 1
-done
+wait_for_window
 if [ -z "$window" ]; then
   fail "the game's window" "a visible window titled Quillmoor" "none after 60 s"
   finish
@@ -159,9 +168,16 @@ for row in $(seq 0 8); do
       -compose copy -composite)
   done
 done
-convert "$images/conquest_back.png" -alpha off "${cells[@]}" \
-  "(" "$images/protagonist_front.png" -alpha off ")" -geometry +360+0 -compose copy -composite \
-  "$work/conquest.png"
+# The conquest frame with the protagonist at screen x $1 on the top row, written to $2.
+compose_conquest() {
+  convert "$images/conquest_back.png" -alpha off "${cells[@]}" \
+    "(" "$images/protagonist_front.png" -alpha off ")" -geometry "+$1+0" -compose copy \
+    -composite "$2"
+}
+compose_conquest 360 "$work/conquest.png"
+compose_conquest 420 "$work/conquest-one-tile-right.png"
+compose_conquest 480 "$work/conquest-two-tiles-right.png"
+convert "$images/terminal_back.png" -alpha off "$work/terminal.png"
 
 # Waits until three screenshots in a row match the expected frame exactly, so that a
 # screen caught in passing does not count. Prints the last mismatch count on failure.
@@ -225,4 +241,106 @@ if [ "$first_status" = "0" ]; then
 else
   fail "exit status after Escape" "0" "$first_status"
 fi
+
+# --- Keys already held when the window becomes active ------------------------------------
+# A window of another program, in the corner clear of the game's, to take the focus.
+xmessage -geometry 120x40+0+0 "focus decoy" >/dev/null 2>&1 &
+decoy_pid=$!
+decoy=""
+for _ in $(seq 100); do
+  decoy=$(xdotool search --onlyvisible --name '^xmessage$' 2>/dev/null | head -n1 || true)
+  [ -n "$decoy" ] && break
+  sleep 0.1
+done
+
+# One case: $1 what is checked, $2 the key held, $3 when it goes down (launch: before the
+# game starts; title or conquest: once that screen shows), $4 "focus" to move the focus to
+# another window and back while it is held, $5 the server's auto-repeat (off: a key the
+# game missed stays missed; on: its repeats would be taken for new presses), $6 the frame
+# expected while it is held and after it is let go, or "exit" for the game to end with 0,
+# $7 the frame a new press of the key must then bring.
+held_key_case() {
+  local what=$1 key=$2 from=$3 focus=$4 repeat=$5 expected=$6 next=${7:-}
+  local status="$work/held-$key-$from.status" result=""
+  if [ "$repeat" = on ]; then
+    # Repeats from a tenth of a second into a hold, so a second's hold gives many.
+    xset r on r rate 100 30
+  else
+    xset r off
+  fi
+  if [ "$from" = launch ]; then
+    xdotool keydown "$key"
+  fi
+  start_game "$status"
+  game_pid=$!
+  if [ "$expected" = exit ]; then
+    result=$(wait_for_exit_status "$status" 60)
+    xdotool keyup "$key"
+    if [ "$result" = "0" ]; then
+      pass "$what"
+    else
+      fail "$what" "exit status 0" "$result"
+      # Still running, it would hold the single-copy lock against the next case.
+      wait_for_window
+      end_game "$status"
+    fi
+    return 0
+  fi
+  wait_for_window
+  if [ -z "$window" ]; then
+    result="no game window after 60 s"
+  else
+    timeout 10 xdotool windowfocus --sync "$window"
+    result=$(held_key_steps "$key" "$from" "$focus" "$expected" "$next") || true
+  fi
+  xdotool keyup "$key"
+  if [ -z "$result" ]; then pass "$what"; else fail "$what" "$(basename "$expected")" "$result"; fi
+  end_game "$status"
+}
+
+# Ends the game in `window` (if any) with Escape and waits for its status in file $1.
+end_game() {
+  if [ -n "$window" ]; then
+    timeout 10 xdotool windowfocus --sync "$window" || true
+    press Escape
+    wait_for_exit_status "$1" 30 >/dev/null
+  fi
+}
+
+# The steps of a held-key case once the game's window is up; prints what went wrong.
+held_key_steps() {
+  local key=$1 from=$2 focus=$3 expected=$4 next=$5 result
+  if [ "$from" != launch ]; then
+    result=$(shows_frame "$work/title.png" "held-$key-title") || { echo "title: $result"; return; }
+    if [ "$from" = conquest ]; then
+      press Return
+      result=$(shows_frame "$work/conquest.png" "held-$key-conquest") ||
+        { echo "conquest: $result"; return; }
+    fi
+    xdotool keydown "$key"
+  fi
+  result=$(shows_frame "$expected" "held-$key-held") || { echo "while held: $result"; return; }
+  if [ "$focus" = focus ]; then
+    timeout 10 xdotool windowactivate --sync "$decoy"
+    timeout 10 xdotool windowactivate --sync "$window"
+    sleep 1 # some thirty repeats of the held key reach the game
+    result=$(shows_frame "$expected" "held-$key-back") || { echo "focus back: $result"; return; }
+  fi
+  xdotool keyup "$key"
+  sleep 0.5 # a key let go must not act either
+  result=$(shows_frame "$expected" "held-$key-let-go") || { echo "let go: $result"; return; }
+  # The key's release reached the game: a new press acts.
+  press "$key"
+  result=$(shows_frame "$next" "held-$key-again") || { echo "pressed again: $result"; return; }
+}
+
+held_key_case "Escape held as the game starts ends it with 0" \
+  Escape launch - off exit
+held_key_case "Return held as the game starts switches to conquest once" \
+  Return launch - off "$work/conquest.png" "$work/terminal.png"
+held_key_case "Right held through a focus loss walks exactly one tile" \
+  Right conquest focus on "$work/conquest-one-tile-right.png" \
+  "$work/conquest-two-tiles-right.png"
+held_key_case "Return held on conquest through a focus loss stays on conquest" \
+  Return title focus on "$work/conquest.png" "$work/terminal.png"
 finish

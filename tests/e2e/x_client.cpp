@@ -1,6 +1,7 @@
 // Xlib and XTEST calls behind XClient.
 #include "x_client.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -234,6 +235,59 @@ void XClient::sendToRoot(Window window, Atom messageType, long data0, long data1
 void XClient::activate(Window window) {
   // Source 2: a pager acting for the user, which window managers always obey.
   sendToRoot(window, atom("_NET_ACTIVE_WINDOW"), 2, CurrentTime, None);
+}
+
+void XClient::setAutoRepeat(bool on) {
+  XKeyboardControl control{};
+  control.auto_repeat_mode = on ? AutoRepeatModeOn : AutoRepeatModeOff;
+  XChangeKeyboardControl(display_, KBAutoRepeatMode, &control);
+  if (on) {
+    constexpr unsigned kRepeatDelayMs = 100;
+    constexpr unsigned kRepeatIntervalMs = 30;
+    XkbSetAutoRepeatRate(display_, XkbUseCoreKbd, kRepeatDelayMs, kRepeatIntervalMs);
+  }
+  XSync(display_, False);
+}
+
+std::optional<Region> XClient::placeOnScreen(Window window) {
+  const auto size = clientSize(window);
+  int x = 0;
+  int y = 0;
+  Window child = 0;
+  if (!size || !XTranslateCoordinates(display_, window, root_, 0, 0, &x, &y, &child)) {
+    return std::nullopt;
+  }
+  return Region{x, y, size->first, size->second};
+}
+
+std::optional<Frame> XClient::screenOver(Window window) {
+  const std::optional<Region> place = placeOnScreen(window);
+  if (!place) {
+    return std::nullopt;
+  }
+  return screenshot(root_, place);
+}
+
+Window XClient::coverWith(Window window, std::uint32_t colour) {
+  const std::optional<Region> place = placeOnScreen(window);
+  if (!place) {
+    return 0;
+  }
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = colour;
+  const Window cover =
+      XCreateWindow(display_, root_, place->x, place->y, static_cast<unsigned>(place->width),
+                    static_cast<unsigned>(place->height), 0, CopyFromParent, InputOutput,
+                    CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+  XMapRaised(display_, cover);
+  XSync(display_, False);
+  return cover;
+}
+
+void XClient::removeWindow(Window window) {
+  XDestroyWindow(display_, window);
+  XSync(display_, False);
 }
 
 Window XClient::decoyWindow() {

@@ -46,13 +46,24 @@ class XClient {
   // (unmapped, gone). A small part reads many times faster than the whole.
   std::optional<Frame> screenshot(Window window, std::optional<Region> part = std::nullopt);
 
+  // What the screen shows where the window's client area lies, whichever window is on top
+  // (reading the window itself gives nothing useful for a part another window hides).
+  std::optional<Frame> screenOver(Window window);
+
   // Keys go to the focused window through the XTEST extension, as a keyboard's would.
   void keyDown(const char* keyName);  // X keysym names: "Return", "Right", "Escape"
   void keyUp(const char* keyName);
+  // The server's auto-repeat for held keys: on (starting a tenth of a second into a hold, so
+  // a test need not wait long for it) or off.
+  void setAutoRepeat(bool on);
 
   // A small window of the harness's own in the screen's top-left corner, clear of a centred
   // game window: activating it takes the focus from the game as another program would.
   Window decoyWindow();
+  // A plain window of one colour laid over the given window's client area, outside the
+  // window manager's control, as a menu or tooltip of another program would be.
+  Window coverWith(Window window, std::uint32_t colour);
+  void removeWindow(Window window);
   // Asks the window manager to activate (raise, focus, restore) the window.
   void activate(Window window);
   void minimise(Window window);
@@ -67,6 +78,8 @@ class XClient {
 
  private:
   Atom atom(const char* name);
+  // Where the window's client area lies on the screen; nothing when the window is gone.
+  std::optional<Region> placeOnScreen(Window window);
   // A WM_PROTOCOLS client message, as a window manager sends it to a window.
   void sendProtocolMessage(Window window, const char* protocol, long stamp);
   void drainEvents();

@@ -1,5 +1,11 @@
-// The layer's own key state: per physical key, shared codes, repeats and focus loss.
+// The layer's own key state: per physical key, shared codes, repeats, focus loss and the
+// keys the system says are held when the window becomes active.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <vector>
 
 #include "platform/sdl_keyboard.h"
 
@@ -66,6 +72,98 @@ TEST(SdlKeyboard, CodesOutsideTheTableAreNeverDown) {
   keyboard.press(SDL_SCANCODE_F24);  // no game code
   for (int code : {-1, 0, kKeyCodeCount, 1000}) {
     EXPECT_FALSE(keyboard.isDown(code)) << "code " << code;
+  }
+}
+
+HeldScancodes heldOnly(std::initializer_list<SDL_Scancode> keys) {
+  HeldScancodes held{};
+  for (SDL_Scancode key : keys) {
+    held[key] = true;
+  }
+  return held;
+}
+
+struct AdoptCase {
+  const char* name;
+  std::vector<SDL_Scancode> heldBefore;   // from key events before the window went away
+  std::vector<SDL_Scancode> systemHolds;  // what the system says when it is back
+  std::vector<int> downAfter;             // game codes down afterwards
+};
+
+TEST(SdlKeyboard, AdoptingTheSystemsKeysLeavesExactlyThoseDown) {
+  const AdoptCase cases[] = {
+      {"held while away", {}, {SDL_SCANCODE_RIGHT}, {0xCD}},
+      {"let go while away", {SDL_SCANCODE_RIGHT}, {}, {}},
+      {"held throughout", {SDL_SCANCODE_RETURN}, {SDL_SCANCODE_RETURN}, {0x1C}},
+      {"one Enter swapped for the other", {SDL_SCANCODE_RETURN}, {SDL_SCANCODE_KP_ENTER}, {0x1C}},
+      {"several at once",
+       {SDL_SCANCODE_UP, SDL_SCANCODE_ESCAPE},
+       {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_LEFT, SDL_SCANCODE_KP_8},
+       {0x01, 0xCB, 0x48}},
+      {"keys the game has no code for", {}, {SDL_SCANCODE_F24, SDL_SCANCODE_MUTE}, {}},
+  };
+  for (const AdoptCase& adoptCase : cases) {
+    SdlKeyboard keyboard;
+    for (SDL_Scancode key : adoptCase.heldBefore) {
+      keyboard.press(key);
+    }
+    HeldScancodes held{};
+    for (SDL_Scancode key : adoptCase.systemHolds) {
+      held[key] = true;
+    }
+    keyboard.adopt(held);
+    KeySnapshot snapshot;
+    keyboard.fill(snapshot);
+    for (int code = 0; code < kKeyCodeCount; ++code) {
+      const bool expected = std::find(adoptCase.downAfter.begin(), adoptCase.downAfter.end(),
+                                      code) != adoptCase.downAfter.end();
+      EXPECT_EQ(snapshot[code], expected ? 1 : 0)
+          << adoptCase.name << ": code 0x" << std::hex << code;
+    }
+  }
+}
+
+// A key held when the window came back repeats as key-down events; those add nothing, and
+// the key's one release lets it go.
+TEST(SdlKeyboard, AnAdoptedKeyIsLetGoByItsOneRelease) {
+  SdlKeyboard keyboard;
+  keyboard.releaseAll();
+  keyboard.adopt(heldOnly({SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER}));
+  keyboard.press(SDL_SCANCODE_RETURN);
+  keyboard.release(SDL_SCANCODE_RETURN);
+  EXPECT_TRUE(keyboard.isDown(kReturn)) << "keypad Enter still held";
+  keyboard.release(SDL_SCANCODE_KP_ENTER);
+  EXPECT_FALSE(keyboard.isDown(kReturn)) << "both Enter keys let go";
+}
+
+// SDL's own view: keys it saw go down. A held key it has not seen must be watched.
+TEST(SdlKeyboard, KnowsWhenItHoldsAKeySdlSeesUp) {
+  struct Case {
+    const char* name;
+    std::vector<SDL_Scancode> held;
+    std::vector<SDL_Scancode> sdlSeesDown;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"nothing held", {}, {SDL_SCANCODE_RIGHT}, false},
+      {"held and seen", {SDL_SCANCODE_RIGHT}, {SDL_SCANCODE_RIGHT, SDL_SCANCODE_A}, false},
+      {"held, not seen", {SDL_SCANCODE_RIGHT}, {}, true},
+      {"one of two not seen",
+       {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER},
+       {SDL_SCANCODE_RETURN},
+       true},
+      {"a key without a code is never held", {SDL_SCANCODE_F24}, {}, false},
+  };
+  for (const Case& keyCase : cases) {
+    SdlKeyboard keyboard;
+    for (SDL_Scancode key : keyCase.held) {
+      keyboard.press(key);
+    }
+    std::array<Uint8, SDL_NUM_SCANCODES> sdlState{};
+    for (SDL_Scancode key : keyCase.sdlSeesDown) {
+      sdlState[key] = 1;
+    }
+    EXPECT_EQ(keyboard.holdsKeysUpIn(sdlState.data()), keyCase.expected) << keyCase.name;
   }
 }
 

@@ -1,4 +1,4 @@
-// The shared helpers of the SDL layer tests: start-up, fixtures and read-back.
+// The shared helpers of the SDL layer tests: start-up, fixtures, read-back and events.
 #include "started_platform.h"
 
 #include <SDL_image.h>
@@ -77,6 +77,30 @@ std::string standardErrorWrittenBy(const std::function<void()>& action) {
   }
   std::fclose(capture);
   return written;
+}
+
+void pushKey(Uint32 type, SDL_Scancode scancode, Uint8 repeat) {
+  SDL_Event event{};
+  event.type = type;
+  event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  event.key.repeat = repeat;
+  event.key.keysym.scancode = scancode;
+  ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+void pushWindowEvent(Uint8 windowEvent) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = windowEvent;
+  event.window.windowID = SDL_GetWindowID(testaccess::window());
+  ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+KeySnapshot snapshotNow() {
+  KeySnapshot snapshot;
+  snapshot.fill(7);
+  readKeyboard(snapshot);
+  return snapshot;
 }
 
 void StartedPlatform::SetUp() {

@@ -1,5 +1,5 @@
 // Test helpers for the real SDL layer: a started game window, PNG fixtures written at test
-// time, and reading the back buffer back.
+// time, reading the back buffer back, and events fed to the layer.
 #pragma once
 
 #include <SDL.h>
@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/platform.h"
 
 namespace platform::testing {
 
@@ -36,6 +38,13 @@ Picture readBackBuffer();
 
 // Runs `action` with the standard error stream sent to a file, and gives what was written.
 std::string standardErrorWrittenBy(const std::function<void()>& action);
+
+// Events as the window system would send them to the layer.
+void pushKey(Uint32 type, SDL_Scancode scancode, Uint8 repeat = 0);
+void pushWindowEvent(Uint8 windowEvent);
+
+// The layer's key state now, every entry filled (7 marks an entry left unwritten).
+KeySnapshot snapshotNow();
 
 // A started layer (window "Quillmoor test", 960 x 540, logging off) and a fresh temporary
 // directory for fixtures; everything is stopped and removed afterwards.

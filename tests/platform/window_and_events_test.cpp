@@ -21,30 +21,6 @@
 namespace platform::testing {
 namespace {
 
-void pushKey(Uint32 type, SDL_Scancode scancode, Uint8 repeat = 0) {
-  SDL_Event event{};
-  event.type = type;
-  event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-  event.key.repeat = repeat;
-  event.key.keysym.scancode = scancode;
-  ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-}
-
-void pushWindowEvent(Uint8 windowEvent) {
-  SDL_Event event{};
-  event.type = SDL_WINDOWEVENT;
-  event.window.event = windowEvent;
-  event.window.windowID = SDL_GetWindowID(testaccess::window());
-  ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-}
-
-KeySnapshot snapshotNow() {
-  KeySnapshot snapshot;
-  snapshot.fill(7);
-  readKeyboard(snapshot);
-  return snapshot;
-}
-
 using Window = StartedPlatform;
 using Keys = StartedPlatform;
 using Closing = StartedPlatform;

@@ -12,6 +12,10 @@ using EventHandler = void (*)(const SDL_Event& event);
 // Called once the window exists.
 void startPauseWait(SDL_Window* window);
 
+// True while the game may run: its window active on the desktop, its page visible and its
+// canvas with the keyboard in the browser.
+bool gameMayRun();
+
 struct PauseOutcome {
   bool slept = false;       // the game did not run for a while
   bool waitFailed = false;  // waiting itself failed; the game cannot go on

@@ -36,9 +36,13 @@ EM_ASYNC_JS(void, waitForFocusOrVisibility, (), {
 
 void startPauseWait(SDL_Window* /*window*/) {}
 
+bool gameMayRun() {
+  return pageLetsGameRun() != 0;
+}
+
 PauseOutcome waitWhilePaused(EventHandler handleEvent, const bool& closeRequested) {
   PauseOutcome outcome;
-  if (closeRequested || pageLetsGameRun()) {
+  if (closeRequested || gameMayRun()) {
     return outcome;
   }
   // The key-up of a key held as the canvas lost the keyboard goes elsewhere: the layer lets
@@ -47,7 +51,7 @@ PauseOutcome waitWhilePaused(EventHandler handleEvent, const bool& closeRequeste
   focusLost.type = SDL_WINDOWEVENT;
   focusLost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
   handleEvent(focusLost);
-  while (!closeRequested && !pageLetsGameRun()) {
+  while (!closeRequested && !gameMayRun()) {
     waitForFocusOrVisibility();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {

@@ -17,15 +17,15 @@ bool videoDriverTracksFocus() {
          (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0);
 }
 
+}  // namespace
+
 // Read from the window's flags, not from single events: X11 and Windows report the changes
 // in different orders.
-bool windowIsActive() {
+bool gameMayRun() {
   const Uint32 flags = SDL_GetWindowFlags(pausedWindow);
   const bool focused = !driverTracksFocus || (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
   return focused && (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
 }
-
-}  // namespace
 
 void startPauseWait(SDL_Window* window) {
   pausedWindow = window;
@@ -34,7 +34,7 @@ void startPauseWait(SDL_Window* window) {
 
 PauseOutcome waitWhilePaused(EventHandler handleEvent, const bool& closeRequested) {
   PauseOutcome outcome;
-  while (!closeRequested && !windowIsActive()) {
+  while (!closeRequested && !gameMayRun()) {
     SDL_Event event;
     if (SDL_WaitEvent(&event) == 0) {
       outcome.waitFailed = true;

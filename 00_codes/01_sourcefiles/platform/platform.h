@@ -1,4 +1,4 @@
-// The only door from the game to the machine: window, frame pacing, keyboard and images.
+// The only door from the game to the machine: window, frame pacing, keys and images.
 // platform_sdl.cpp implements it for the shipped game; the unit tests link a scripted
 // stand-in instead. Nothing else in the game talks to SDL.
 #pragma once
@@ -33,6 +33,8 @@ void drawToBackBuffer();
 // waits (asleep) until it is active again or closed.
 int pumpEvents();
 
+// A code is down while the keyboard or any game controller holds it: a pad's D-pad and
+// left stick are the arrows, its south face button and Start are Return, Back is Escape.
 bool isKeyDown(int keyCode);
 // Fills every entry: 1 for a key that is down, 0 for a key that is up.
 void readKeyboard(KeySnapshot& snapshot);

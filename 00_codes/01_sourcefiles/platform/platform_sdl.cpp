@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/frame_record.h"
 #include "platform/frame_wait.h"
+#include "platform/held_keys.h"
 #include "platform/pause_wait.h"
 #include "platform/platform.h"
 #include "platform/png_header.h"
 #include "platform/quiet_standard_error.h"
+#include "platform/sdl_gamepads.h"
 #include "platform/sdl_keyboard.h"
 #include "platform/sdl_test_access.h"
 #include "platform/single_instance.h"
@@ -45,6 +48,14 @@ SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 std::vector<Image> images;
 SdlKeyboard keyboard;
+// Set until the key table has been brought in line with the keys the system says are down:
+// at start-up and after each focus loss, so keys held meanwhile count as held.
+bool keysNeedReading = true;
+// Set while the table holds a key only because the system said so: SDL never saw it go down
+// and will not pass on its release, so the system is asked again each frame until it is up.
+bool keysHeldUnseen = false;
+FrameRecord frames;
+SdlGamepads gamepads;
 bool closeRequested = false;
 int maxTextureWidth = 0;
 int maxTextureHeight = 0;
@@ -108,6 +119,10 @@ void releaseEverything() {
   }
   stopFrameWait();
   keyboard.releaseAll();
+  keysNeedReading = true;
+  keysHeldUnseen = false;
+  frames.forget();
+  gamepads.closeAll();
   closeRequested = false;
   IMG_Quit();
   SDL_Quit();
@@ -150,6 +165,41 @@ void readTextureLimits() {
       info.max_texture_height > 0 ? info.max_texture_height : kFallbackMaxTextureSide;
 }
 
+void paintBlack() {
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
+  SDL_RenderClear(renderer);
+}
+
+void draw(const RecordedDraw& recorded) {
+  const Image& image = images[recorded.handle];
+  // Opaque means the stored colour of every pixel, transparent ones too, replaces the
+  // target; RGBA textures blend unless told otherwise.
+  SDL_SetTextureBlendMode(
+      image.texture, recorded.transparencyFlag == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  const SDL_Rect destination{recorded.x, recorded.y, image.width, image.height};
+  SDL_RenderCopy(renderer, image.texture, nullptr, &destination);
+}
+
+// A paused game runs no frame, yet a part of its window that another window uncovers must
+// show the picture again: the last frame's draws, presented without waiting for a frame time.
+void showLastFrameAgain() {
+  paintBlack();
+  for (const RecordedDraw& recorded : frames.shown()) {
+    draw(recorded);
+  }
+  SDL_RenderPresent(renderer);
+}
+
+void adoptHeldKeys() {
+  HeldScancodes held{};
+  keysHeldUnseen = false;
+  if (readHeldKeys(window, held)) {
+    keyboard.adopt(held);
+    keysHeldUnseen = keyboard.holdsKeysUpIn(SDL_GetKeyboardState(nullptr));
+  }
+  keysNeedReading = false;
+}
+
 void handleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
@@ -160,6 +210,9 @@ void handleEvent(const SDL_Event& event) {
         closeRequested = true;
       } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         keyboard.releaseAll();
+        keysNeedReading = true;
+      } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED && !gameMayRun()) {
+        showLastFrameAgain();
       }
       break;
     case SDL_KEYDOWN:
@@ -172,6 +225,8 @@ void handleEvent(const SDL_Event& event) {
       keyboard.release(event.key.keysym.scancode);
       break;
     default:
+      // Pads keep what they hold when the focus goes: their state is not tied to a window.
+      gamepads.handle(event);
       break;
   }
 }
@@ -226,6 +281,7 @@ int start() {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     return fail("Cannot start SDL video");
   }
+  SdlGamepads::startSubsystem();
   window = openWindow();
   if (window == nullptr) {
     return fail("Cannot open the window");
@@ -268,33 +324,42 @@ int pumpEvents() {
   if (closeRequested) {
     return -1;
   }
-  // The pause is not a late frame: the next one is due a full period after resuming.
+  if (keysNeedReading || keysHeldUnseen) {
+    adoptHeldKeys();
+  }
   if (pause.slept) {
+    // While inactive nothing was read: a pad button still held is the press it was, and
+    // whatever changed unseen is taken as it stands now.
+    gamepads.syncWithControllers();
+    // The pause is not a late frame: the next one is due a full period after resuming.
     restartFrameWait();
   }
   return 0;
 }
 
+// A code is down while any source holds it: the keyboard or any pad.
 bool isKeyDown(int keyCode) {
-  return keyboard.isDown(keyCode);
+  return keyboard.isDown(keyCode) || gamepads.isDown(keyCode);
 }
 
 void readKeyboard(KeySnapshot& snapshot) {
   keyboard.fill(snapshot);
+  gamepads.addHeldTo(snapshot);
 }
 
 void clearScreen() {
   if (renderer == nullptr) {
     return;
   }
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
-  SDL_RenderClear(renderer);
+  frames.startFrame();
+  paintBlack();
 }
 
 void presentFrame() {
   if (renderer == nullptr) {
     return;
   }
+  frames.frameShown();
   presentAndWait(renderer);
 }
 
@@ -346,13 +411,9 @@ void drawImage(int x, int y, int handle, int transparencyFlag) {
   if (renderer == nullptr || handle < 0 || handle >= static_cast<int>(images.size())) {
     return;
   }
-  const Image& image = images[handle];
-  // Opaque means the stored colour of every pixel, transparent ones too, replaces the
-  // target; RGBA textures blend unless told otherwise.
-  SDL_SetTextureBlendMode(image.texture,
-                          transparencyFlag == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  const SDL_Rect destination{x, y, image.width, image.height};
-  SDL_RenderCopy(renderer, image.texture, nullptr, &destination);
+  const RecordedDraw recorded{x, y, handle, transparencyFlag};
+  frames.record(recorded);
+  draw(recorded);
 }
 
 namespace testaccess {

@@ -28,6 +28,25 @@ void SdlKeyboard::releaseAll() {
   heldPerCode_.fill(0);
 }
 
+void SdlKeyboard::adopt(const HeldScancodes& held) {
+  for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
+    if (held[scancode]) {
+      press(static_cast<SDL_Scancode>(scancode));
+    } else {
+      release(static_cast<SDL_Scancode>(scancode));
+    }
+  }
+}
+
+bool SdlKeyboard::holdsKeysUpIn(const Uint8* keyState) const {
+  for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
+    if (held_[scancode] && keyState[scancode] == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool SdlKeyboard::isDown(int gameKeyCode) const {
   return gameKeyCode >= 0 && gameKeyCode < kKeyCodeCount && heldPerCode_[gameKeyCode] > 0;
 }

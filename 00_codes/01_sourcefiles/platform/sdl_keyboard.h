@@ -2,12 +2,16 @@
 #pragma once
 
 #include <SDL_scancode.h>
+#include <SDL_stdinc.h>
 
 #include <array>
 
 #include "platform/platform.h"
 
 namespace platform {
+
+// One flag per physical key: down or up.
+using HeldScancodes = std::array<bool, SDL_NUM_SCANCODES>;
 
 // SDL's own keyboard state misses a key pressed and released between two polls and cannot
 // be fed by pushed events, so the layer keeps its own. It is kept per physical key, because
@@ -19,12 +23,20 @@ class SdlKeyboard {
   void release(SDL_Scancode scancode);
   // What the game sees when the window loses focus: every key up.
   void releaseAll();
+  // What the operating system says is down when the window becomes active: keys held while
+  // it was away are held from now on (so their auto-repeat is no new press), and keys let go
+  // meanwhile are up.
+  void adopt(const HeldScancodes& held);
+  // Whether a key held here is up in `keyState` (SDL's own view, one entry per scancode).
+  // SDL passes on the release of a key only if it saw the key go down, so a key adopted from
+  // the system that SDL has not seen must be watched through the system until it is let go.
+  bool holdsKeysUpIn(const Uint8* keyState) const;
 
   bool isDown(int gameKeyCode) const;
   void fill(KeySnapshot& snapshot) const;
 
  private:
-  std::array<bool, SDL_NUM_SCANCODES> held_{};
+  HeldScancodes held_{};
   std::array<int, kKeyCodeCount> heldPerCode_{};
 };
 

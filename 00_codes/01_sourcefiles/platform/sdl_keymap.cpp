@@ -2,6 +2,9 @@
 #include "platform/sdl_keymap.h"
 
 #include <array>
+#include <iterator>
+
+#include "platform/platform.h"
 
 namespace platform {
 namespace {
@@ -62,7 +65,8 @@ constexpr KeyPosition kKeyPositions[] = {
     {SDL_SCANCODE_LEFTBRACKET, 0x1A},
     {SDL_SCANCODE_RIGHTBRACKET, 0x1B},
     {SDL_SCANCODE_RETURN, 0x1C},
-    // Home row. The ISO key left of Return sends the same scan byte as the ANSI backslash.
+    // Home row. The ISO key left of Return sends the same scan byte as the ANSI backslash;
+    // the ANSI name comes first, as the one SDL reports for that byte.
     {SDL_SCANCODE_CAPSLOCK, 0x3A},
     {SDL_SCANCODE_A, 0x1E},
     {SDL_SCANCODE_S, 0x1F},
@@ -75,8 +79,8 @@ constexpr KeyPosition kKeyPositions[] = {
     {SDL_SCANCODE_L, 0x26},
     {SDL_SCANCODE_SEMICOLON, 0x27},
     {SDL_SCANCODE_APOSTROPHE, 0x28},
-    {SDL_SCANCODE_NONUSHASH, 0x2B},
     {SDL_SCANCODE_BACKSLASH, 0x2B},
+    {SDL_SCANCODE_NONUSHASH, 0x2B},
     // Lower letter row, with the ISO key between left Shift and Z.
     {SDL_SCANCODE_LSHIFT, 0x2A},
     {SDL_SCANCODE_NONUSBACKSLASH, 0x56},
@@ -132,7 +136,7 @@ constexpr KeyPosition kKeyPositions[] = {
     {SDL_SCANCODE_KP_PERIOD, 0x53},
 };
 
-std::array<int, SDL_NUM_SCANCODES> buildTable() {
+std::array<int, SDL_NUM_SCANCODES> buildGameCodes() {
   std::array<int, SDL_NUM_SCANCODES> table{};
   for (const KeyPosition& position : kKeyPositions) {
     table[position.scancode] = position.gameCode;
@@ -140,14 +144,32 @@ std::array<int, SDL_NUM_SCANCODES> buildTable() {
   return table;
 }
 
+// Where two keys share a code, the one listed first: the main Return, the ANSI backslash.
+std::array<SDL_Scancode, kKeyCodeCount> buildScancodes() {
+  std::array<SDL_Scancode, kKeyCodeCount> table{};
+  for (auto position = std::rbegin(kKeyPositions); position != std::rend(kKeyPositions);
+       ++position) {
+    table[position->gameCode] = position->scancode;
+  }
+  return table;
+}
+
 }  // namespace
 
 int gameKeyCodeFor(SDL_Scancode scancode) {
-  static const std::array<int, SDL_NUM_SCANCODES> table = buildTable();
+  static const std::array<int, SDL_NUM_SCANCODES> table = buildGameCodes();
   if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) {
     return 0;
   }
   return table[scancode];
+}
+
+SDL_Scancode scancodeForGameKeyCode(int gameCode) {
+  static const std::array<SDL_Scancode, kKeyCodeCount> table = buildScancodes();
+  if (gameCode <= 0 || gameCode >= kKeyCodeCount) {
+    return SDL_SCANCODE_UNKNOWN;
+  }
+  return table[gameCode];
 }
 
 }  // namespace platform

@@ -1,0 +1,32 @@
+// Keeping the draws of the frame on screen.
+#include "platform/frame_record.h"
+
+#include <utility>
+
+namespace platform {
+
+FrameRecord::FrameRecord() {
+  drawing_.reserve(kDrawsPerFrame);
+  shown_.reserve(kDrawsPerFrame);
+}
+
+void FrameRecord::startFrame() {
+  drawing_.clear();
+}
+
+void FrameRecord::record(const RecordedDraw& draw) {
+  drawing_.push_back(draw);
+}
+
+void FrameRecord::frameShown() {
+  // Swapping keeps both lists' room; the old shown list becomes the next frame's.
+  std::swap(drawing_, shown_);
+  drawing_.clear();
+}
+
+void FrameRecord::forget() {
+  drawing_.clear();
+  shown_.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+// The draws of the frame on screen, kept so a paused window can show that frame again.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace platform {
+
+struct RecordedDraw {
+  int x;
+  int y;
+  int handle;
+  int transparencyFlag;
+};
+
+// Two lists: the frame being drawn, and the frame last shown. Both have room for a full frame
+// from the start, so a steady frame asks the heap for nothing.
+class FrameRecord {
+ public:
+  // The most draws a frame of this game makes: the background, 72 cells and the protagonist,
+  // with one to spare.
+  static constexpr std::size_t kDrawsPerFrame = 75;
+
+  FrameRecord();
+  // The back buffer was cleared: a new frame begins.
+  void startFrame();
+  void record(const RecordedDraw& draw);
+  // The frame being drawn is on screen now.
+  void frameShown();
+  // Forgets both frames (the images they name are gone).
+  void forget();
+  const std::vector<RecordedDraw>& shown() const { return shown_; }
+
+ private:
+  std::vector<RecordedDraw> drawing_;
+  std::vector<RecordedDraw> shown_;
+};
+
+}  // namespace platform

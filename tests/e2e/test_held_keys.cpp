@@ -1,0 +1,124 @@
+// Keys already down when the window becomes active, at launch or coming back from another
+// window, count as held: the game acts on them at once, and their auto-repeat is no new press.
+#include <thread>
+
+#include "game_test.h"
+
+namespace e2e {
+namespace {
+
+enum class HeldFrom {
+  kBeforeLaunch,    // down before the game starts
+  kTitleScreen,     // pressed on the title screen, once the game shows it
+  kConquestScreen,  // pressed on the conquest screen, once the game shows it
+};
+
+struct HeldKeyCase {
+  const char* name;
+  const char* key;
+  HeldFrom heldFrom;
+  bool throughFocusLoss;  // another window takes the focus and gives it back while held
+  // With auto-repeat off a key the game missed stays missed; on, its repeat would be taken
+  // for a new press.
+  bool autoRepeat;
+  bool exitsWithZero;  // else the game ends on the conquest screen with the protagonist at x
+  int protagonistX;
+  // Once let go, a new press of the key must act: a held key the game took from the system,
+  // whose release the window's own events never carried, must not stay held.
+  bool nextPressSwitchesScreen;  // else it walks one more tile
+};
+
+// A failure names the case, not its bytes.
+void PrintTo(const HeldKeyCase& heldCase, std::ostream* out) {
+  *out << heldCase.name;
+}
+
+const HeldKeyCase kHeldKeyCases[] = {
+    {"EscapeHeldAtLaunchQuitsBeforeTheFirstFrame", "Escape", HeldFrom::kBeforeLaunch, false, false,
+     true, 0, false},
+    {"ReturnHeldAtLaunchSwitchesToConquestOnce", "Return", HeldFrom::kBeforeLaunch, false, false,
+     false, kStartX, true},
+    {"RightHeldThroughFocusLossWalksOneTile", "Right", HeldFrom::kConquestScreen, true, true, false,
+     kStartX + kTile, false},
+    {"RightHeldThroughFocusLossWithoutRepeatWalksOneTile", "Right", HeldFrom::kConquestScreen, true,
+     false, false, kStartX + kTile, false},
+    {"ReturnHeldThroughFocusLossStaysOnConquest", "Return", HeldFrom::kTitleScreen, true, true,
+     false, kStartX, true},
+};
+
+class HeldKeyTest : public GameTest, public ::testing::WithParamInterface<HeldKeyCase> {
+ protected:
+  // Every screenshot over the span shows `expected`: nothing moves on, not even for a frame.
+  ::testing::AssertionResult staysOn(RunningGame& game, const Frame& expected,
+                                     const std::string& what, std::chrono::milliseconds span) {
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end) {
+      const std::optional<Frame> shot = game.screenshot();
+      if (!shot) {
+        return ::testing::AssertionFailure() << what << ": the window could not be read";
+      }
+      if (!(*shot == expected)) {
+        return ::testing::AssertionFailure()
+               << what << ": the window changed: " << compareFrames(expected, *shot).describe();
+      }
+    }
+    return ::testing::AssertionSuccess();
+  }
+};
+
+// Long enough for a dozen auto-repeats, and for the glide or switch one of them would start.
+constexpr auto kRepeatWatch = 1s;
+
+TEST_P(HeldKeyTest, ActsOnceOnAKeyHeldWhenTheWindowBecomesActive) {
+  const HeldKeyCase& heldCase = GetParam();
+  XClient& client = session_->client();
+  client.setAutoRepeat(heldCase.autoRepeat);
+
+  RunningGame* game = nullptr;
+  if (heldCase.heldFrom == HeldFrom::kBeforeLaunch) {
+    client.keyDown(heldCase.key);
+    if (heldCase.exitsWithZero) {
+      RunningGame& quitting = launch();
+      EXPECT_TRUE(exitsWith(quitting, 0)) << "with " << heldCase.key << " held from the start";
+      client.keyUp(heldCase.key);
+      return;
+    }
+    game = launchReady();
+    ASSERT_NE(game, nullptr);
+  } else {
+    game = launchReady();
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(showsSteadily(*game, screens_->title(), "title"));
+    if (heldCase.heldFrom == HeldFrom::kConquestScreen) {
+      game->tapKey("Return");
+      ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "conquest"));
+    }
+    client.keyDown(heldCase.key);
+  }
+  const Frame& expected = screens_->conquest(heldCase.protagonistX);
+  ASSERT_TRUE(showsSteadily(*game, expected, std::string(heldCase.key) + " held"));
+
+  if (heldCase.throughFocusLoss) {
+    ASSERT_TRUE(game->loseFocus()) << "the game's window kept the focus";
+    ASSERT_TRUE(game->restore()) << "openbox did not give the focus back";
+  }
+  EXPECT_TRUE(staysOn(*game, expected, std::string(heldCase.key) + " still held", kRepeatWatch));
+  client.keyUp(heldCase.key);
+  EXPECT_TRUE(staysOn(*game, expected, std::string(heldCase.key) + " let go", kRepeatWatch));
+  game->tapKey(heldCase.key);
+  EXPECT_TRUE(showsSteadily(*game,
+                            heldCase.nextPressSwitchesScreen
+                                ? screens_->terminal()
+                                : screens_->conquest(heldCase.protagonistX + kTile),
+                            std::string(heldCase.key) + " pressed again"));
+  // Still running and answering, so the checks above saw a live game.
+  EXPECT_TRUE(game->ping()) << "the game stopped answering";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowBecomesActive, HeldKeyTest, ::testing::ValuesIn(kHeldKeyCases),
+                         [](const ::testing::TestParamInfo<HeldKeyCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,116 @@
+// A paused game keeps its picture: a part of its window that another window covered and
+// uncovered shows the last frame again, without the game running a frame.
+#include <signal.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "game_test.h"
+
+namespace e2e {
+namespace {
+
+constexpr std::uint32_t kCoverColour = 0x00C000;
+
+class PausedWindowTest : public GameTest {
+ protected:
+  // The screen shows `expected` where the game's window lies, within the timeout.
+  ::testing::AssertionResult screenShows(RunningGame& game, const Frame& expected,
+                                         const std::string& what) {
+    const auto deadline = std::chrono::steady_clock::now() + kFrameTimeout;
+    std::optional<Frame> shot;
+    while (std::chrono::steady_clock::now() < deadline) {
+      shot = session_->client().screenOver(game.window());
+      if (shot && *shot == expected) {
+        return ::testing::AssertionSuccess();
+      }
+      std::this_thread::sleep_for(15ms);
+    }
+    if (!shot) {
+      return ::testing::AssertionFailure() << what << ": the screen could not be read";
+    }
+    return ::testing::AssertionFailure()
+           << what << ": not shown within "
+           << std::chrono::duration_cast<std::chrono::seconds>(kFrameTimeout).count()
+           << " s; last screenshot: " << compareFrames(expected, *shot).describe();
+  }
+
+  // Holds Right from the start cell and takes the focus away early in the glide; the frame
+  // left on screen, if it is one of the glide's frames between the two cells.
+  std::optional<int> pauseMidGlide(RunningGame& game) {
+    game.keyDown("Right");
+    const bool caught =
+        waitForProtagonistAt(game, {kGlideRightX[0], kGlideRightX[1], kGlideRightX[2]}, 3s)
+            .has_value();
+    // Held still while the focus moves, so that the game stops within a frame of it.
+    game.process().sendSignal(SIGSTOP);
+    game.keyUp("Right");
+    const bool focusGone = game.loseFocus();
+    game.process().sendSignal(SIGCONT);
+    if (!caught || !focusGone) {
+      return std::nullopt;
+    }
+    // Settled: the same frame on two readings a good many frames apart.
+    std::optional<int> x = protagonistX(game, {410, 415, 418, 419, 420});
+    std::this_thread::sleep_for(200ms);
+    if (x != protagonistX(game, {410, 415, 418, 419, 420}) || !x || *x == kStartX + kTile) {
+      return std::nullopt;
+    }
+    return x;
+  }
+};
+
+TEST_F(PausedWindowTest, UncoveredItShowsItsLastFrameAndThenGlidesOn) {
+  RunningGame* game = launchReady();
+  ASSERT_NE(game, nullptr);
+  ASSERT_TRUE(showsSteadily(*game, screens_->title(), "title"));
+  game->tapKey("Return");
+  ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "conquest"));
+
+  // When the focus went too late to stop the glide between two cells, walk back and retry.
+  std::optional<int> stoodAt;
+  for (int attempt = 0; attempt < 3 && !stoodAt; ++attempt) {
+    ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "start cell"));
+    stoodAt = pauseMidGlide(*game);
+    if (!stoodAt) {
+      ASSERT_TRUE(game->restore()) << "openbox did not give the focus back";
+      ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX + kTile), "one tile right"));
+      game->tapKey("Left");
+    }
+  }
+  ASSERT_TRUE(stoodAt.has_value()) << "could not pause the game mid-glide in three tries";
+  const Frame& paused = screens_->conquest(*stoodAt);
+  ASSERT_TRUE(showsSteadily(*game, paused, "paused mid-glide"));
+
+  XClient& client = session_->client();
+  const Window cover = client.coverWith(game->window(), kCoverColour);
+  ASSERT_NE(cover, 0u) << "could not lay a window over the game's";
+  const Frame covered(kScreenWidth, kScreenHeight, kCoverColour);
+  const bool sawCover = screenShows(*game, covered, "covered");
+  client.removeWindow(cover);
+  ASSERT_TRUE(sawCover) << "the covering window never showed over the game's";
+  EXPECT_TRUE(screenShows(*game, paused, "uncovered while paused"));
+  // Shown again, not played on: the frame stays while the game is still paused.
+  EXPECT_TRUE(showsSteadily(*game, paused, "still paused"));
+
+  ASSERT_TRUE(game->restore()) << "openbox did not give the focus back";
+  std::vector<int> seen;
+  const auto deadline = std::chrono::steady_clock::now() + kFrameTimeout;
+  while ((seen.empty() || seen.back() != kStartX + kTile) &&
+         std::chrono::steady_clock::now() < deadline) {
+    const std::optional<int> x = protagonistX(*game, {kStartX, 410, 415, 418, 419, 420});
+    if (x && (seen.empty() || seen.back() != *x)) {
+      seen.push_back(*x);
+    }
+  }
+  std::string positions;
+  for (int x : seen) {
+    positions += std::to_string(x) + " ";
+  }
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()) && !seen.empty() && seen.front() >= *stoodAt)
+      << "expected the glide to go on from x " << *stoodAt << ", got positions: " << positions;
+  EXPECT_TRUE(showsSteadily(*game, screens_->conquest(kStartX + kTile), "glide finished"));
+}
+
+}  // namespace
+}  // namespace e2e
