@@ -1,12 +1,6 @@
 # What the Windows build adds to the game target: a GUI program that opens no console and
 # ships as one .exe with no DLL beside it.
 
-# Our Windows SDL2_image is built static only, and its package then names only the -static
-# target; the platform layer links the plain name on every system.
-if(NOT TARGET SDL2_image::SDL2_image)
-  add_library(SDL2_image::SDL2_image ALIAS SDL2_image::SDL2_image-static)
-endif()
-
 # The GUI subsystem: Windows starts the game without a console window. mingw's start-up
 # code for GUI programs still enters through the game's own main(), so SDL's replacement
 # entry (SDL2main) is not needed and main.cpp stays free of SDL.

@@ -2,14 +2,21 @@
 # Builds the release game and the benchmarks, then measures: one frame of the game's own
 # logic (Google Benchmark), and the real game against a bare SDL2 reference on a virtual X
 # display with a window manager (frame rate, frame intervals, CPU per frame, start-up, peak
-# memory, CPU while minimised). Prints both tables; exits non-zero when a target is missed.
+# memory, CPU while minimised); then the browser build in headless Chromium (bench/web/).
+# Prints the tables; exits non-zero when a target is missed.
 # Usage: scripts/bench.sh [--raised-priority] [--seconds 30] [--minimised-seconds 10]
 #                         [--launches 9] [--rounds 3]
+#        scripts/bench.sh --web-only   (the browser build alone)
 # --raised-priority (root) runs the display, the window manager and both programs at nice -10,
 # for a machine busy with other work; both programs get the same treatment.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 priority=()
+web_only=false
+if [ "${1:-}" = "--web-only" ]; then
+  web_only=true
+  shift
+fi
 if [ "${1:-}" = "--raised-priority" ]; then
   priority=(nice -n -10)
   shift
@@ -17,7 +24,23 @@ fi
 source "$root/scripts/packages.sh"
 source "$root/scripts/virtual-desktop.sh"
 "$root/scripts/deps.sh" "${BUILD_PACKAGES[@]}" libbenchmark-dev xvfb xauth openbox xdotool \
-  x11-utils imagemagick
+  x11-utils imagemagick "${WEB_TEST_PACKAGES[@]}"
+
+# The browser build: the zip as a player downloads it, served and played in Chromium.
+web_bench() {
+  echo
+  echo "== The browser build in headless Chromium"
+  "$root/scripts/build-web.sh" >/dev/null
+  local site="$root/build-web/bench"
+  rm -rf "$site"
+  mkdir -p "$site"
+  cmake -E chdir "$site" cmake -E tar xf "$root/dist/quillmoor-web.zip"
+  /usr/bin/python3 "$root/bench/web/web_bench.py" "$site/quillmoor-web"
+}
+if [ "$web_only" = true ]; then
+  web_bench
+  exit
+fi
 
 build="$root/build-bench"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUILLMOOR_BUILD_BENCH=ON >/dev/null
@@ -43,6 +66,12 @@ desktop_logs=$(mktemp -d)
 trap 'stop_virtual_desktop; rm -rf "$desktop_logs"' EXIT
 start_virtual_desktop "$desktop_logs"
 
+desktop_status=0
 "${priority[@]}" "$build/bench/quillmoor_frame_bench" --game "$build/quillmoor" \
   --reference "$build/bench/quillmoor_reference" \
-  --shim "$build/bench/libquillmoor_present_shim.so" --workdir "$root" --screenshots "$build" "$@"
+  --shim "$build/bench/libquillmoor_present_shim.so" --workdir "$root" --screenshots "$build" \
+  "$@" || desktop_status=$?
+stop_display
+web_status=0
+web_bench || web_status=$?
+exit $((desktop_status != 0 || web_status != 0))

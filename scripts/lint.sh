@@ -14,15 +14,21 @@ build="$root/build-lint"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
   >/dev/null
 
-# Only what this platform compiles; the Windows lock is checked by the Windows build.
-mapfile -t files < <(find "$sources" -name '*.cpp' ! -name '*_windows.cpp' | sort)
+# Only what this platform compiles; the Windows and browser files are checked by their builds.
+mapfile -t files < <(find "$sources" -name '*.cpp' ! -name '*_windows.cpp' ! -name '*_browser.cpp' | sort)
 
 echo "clang-tidy: ${#files[@]} files"
 printf '%s\n' "${files[@]}" |
   xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2> >(grep -v '^[0-9]* warnings\? generated\.$' >&2)
 
 echo "cppcheck: $sources"
+# The browser files are half JavaScript (emscripten's EM_JS), which cppcheck reads as broken
+# C++; their build compiles them with the project's warnings.
+skipped=()
+while IFS= read -r file; do
+  skipped+=(-i "$file")
+done < <(find "$sources" -name '*_browser.cpp')
 cppcheck --enable=warning,style,performance,portability --std=c++17 --language=c++ \
   --inline-suppr --suppress=missingIncludeSystem --error-exitcode=1 --quiet \
-  -I "$sources" "$sources"
+  -I "$sources" "${skipped[@]}" "$sources"
 echo "lint: no findings"

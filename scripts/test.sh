@@ -18,4 +18,7 @@ cmake -S "$root" -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DQUILLMOOR_BUILD_TESTS=ON 
 cmake --build "$asan" --parallel "$(nproc)"
 (source "$root/tests/sanitizers/env.sh" && ctest --test-dir "$asan" --output-on-failure)
 
+# The game in a browser: the WebAssembly build played in headless Chromium.
+"$root/scripts/test-web.sh"
+
 "$root/scripts/lint.sh"

@@ -3,17 +3,15 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "platform/frame_pacer.h"
 #include "platform/frame_record.h"
+#include "platform/frame_wait.h"
 #include "platform/held_keys.h"
+#include "platform/pause_wait.h"
 #include "platform/platform.h"
 #include "platform/png_header.h"
 #include "platform/quiet_standard_error.h"
@@ -26,12 +24,9 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kMaxTitleBytes = 255;
-constexpr int kFallbackRefreshRate = 60;
 // The software renderer states no texture limit and would take a picture of gigabytes; it
 // gets the limit common desktop GPUs have, which is far beyond any picture this game draws.
 constexpr int kFallbackMaxTextureSide = 16384;
-// Presents timed at start-up before trusting that presenting waits for the vertical blank.
-constexpr std::size_t kPresentSamples = 9;
 
 struct Settings {
   std::string title;
@@ -48,12 +43,6 @@ struct Image {
   int height;
 };
 
-enum class Pacing {
-  kCheckingVsync,  // timing the first presents
-  kTrustingVsync,  // presenting waits for the vertical blank by itself
-  kSelfPaced,      // presenting returns early, so the layer keeps the rate
-};
-
 Settings settings;
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
@@ -68,13 +57,8 @@ bool keysHeldUnseen = false;
 FrameRecord frames;
 SdlGamepads gamepads;
 bool closeRequested = false;
-bool driverTracksFocus = true;
 int maxTextureWidth = 0;
 int maxTextureHeight = 0;
-int displayRate = kFallbackRefreshRate;
-Pacing pacing = Pacing::kCheckingVsync;
-std::vector<Uint64> presentDurations;
-std::optional<FramePacer> pacer;
 
 SDL_LogOutputFunction sdlDefaultLogOutput = nullptr;
 void* sdlDefaultLogData = nullptr;
@@ -133,9 +117,7 @@ void releaseEverything() {
     SDL_DestroyWindow(window);
     window = nullptr;
   }
-  pacer.reset();
-  pacing = Pacing::kCheckingVsync;
-  presentDurations.clear();
+  stopFrameWait();
   keyboard.releaseAll();
   keysNeedReading = true;
   keysHeldUnseen = false;
@@ -175,78 +157,12 @@ SDL_Renderer* openRenderer() {
   return opened;
 }
 
-int readDisplayRate() {
-  SDL_DisplayMode mode{};
-  const int display = SDL_GetWindowDisplayIndex(window);
-  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) {
-    return kFallbackRefreshRate;
-  }
-  return mode.refresh_rate;
-}
-
-void startPacingItself() {
-  // SDL's own stand-in for vsync sleeps in whole milliseconds and lands near 63 frames a
-  // second; it must be off, or both would wait.
-  SDL_RenderSetVSync(renderer, 0);
-  const FramePacer::Clock clock{
-      [] { return SDL_GetPerformanceCounter(); },
-      [](FramePacer::Ticks ticks) {
-        const double seconds =
-            static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
-        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-      },
-      SDL_GetPerformanceFrequency()};
-  pacer.emplace(clock, displayRate);
-  pacing = Pacing::kSelfPaced;
-}
-
-// Some set-ups say they wait for the vertical blank and do not: the software renderer, and
-// OpenGL without a swap interval (as under a virtual X server). Those are known at once;
-// the rest is found by timing the first presents.
-void choosePacing() {
+void readTextureLimits() {
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer, &info);
   maxTextureWidth = info.max_texture_width > 0 ? info.max_texture_width : kFallbackMaxTextureSide;
   maxTextureHeight =
       info.max_texture_height > 0 ? info.max_texture_height : kFallbackMaxTextureSide;
-  displayRate = readDisplayRate();
-
-  const bool claimsVsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-  const bool isSoftware = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-  const bool isOpenGl = std::strncmp(info.name, "opengl", 6) == 0;
-  if (!claimsVsync || isSoftware || (isOpenGl && SDL_GL_GetSwapInterval() == 0)) {
-    startPacingItself();
-  } else {
-    pacing = Pacing::kCheckingVsync;
-  }
-}
-
-void judgePresentTimes() {
-  std::vector<Uint64> sorted = presentDurations;
-  const std::size_t middle = sorted.size() / 2;
-  std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(middle),
-                   sorted.end());
-  const Uint64 median = sorted[middle];
-  const Uint64 halfFrame = SDL_GetPerformanceFrequency() / static_cast<Uint64>(displayRate) / 2;
-  presentDurations.clear();
-  if (median < halfFrame) {
-    startPacingItself();
-  } else {
-    pacing = Pacing::kTrustingVsync;
-  }
-}
-
-// Headless video drivers have no keyboard focus to give; their windows count as focused.
-bool videoDriverTracksFocus() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  return driver == nullptr ||
-         (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0);
-}
-
-bool windowIsActive() {
-  const Uint32 flags = SDL_GetWindowFlags(window);
-  const bool focused = !driverTracksFocus || (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
-  return focused && (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
 }
 
 void paintBlack() {
@@ -295,7 +211,7 @@ void handleEvent(const SDL_Event& event) {
       } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         keyboard.releaseAll();
         keysNeedReading = true;
-      } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED && !windowIsActive()) {
+      } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED && !gameMayRun()) {
         showLastFrameAgain();
       }
       break;
@@ -375,8 +291,9 @@ int start() {
     return fail("Cannot create a renderer");
   }
   SDL_ShowWindow(window);
-  driverTracksFocus = videoDriverTracksFocus();
-  choosePacing();
+  readTextureLimits();
+  startPauseWait(window);
+  startFrameWait(window, renderer);
   return 0;
 }
 
@@ -398,19 +315,11 @@ int pumpEvents() {
     return -1;
   }
   drainEvents();
-  // An inactive game stands still: sleep in SDL's event wait until the window is back or
-  // closed, whatever the order in which the window system reports the change.
-  bool waited = false;
-  while (!closeRequested && !windowIsActive()) {
-    SDL_Event event;
-    if (SDL_WaitEvent(&event) == 0) {
-      logFailure("Waiting for window events failed");
-      closeRequested = true;
-      break;
-    }
-    handleEvent(event);
-    drainEvents();
-    waited = true;
+  // An inactive game stands still, asleep until it may run again or is closed.
+  const PauseOutcome pause = waitWhilePaused(handleEvent, closeRequested);
+  if (pause.waitFailed) {
+    logFailure("Waiting for window events failed");
+    closeRequested = true;
   }
   if (closeRequested) {
     return -1;
@@ -418,14 +327,12 @@ int pumpEvents() {
   if (keysNeedReading || keysHeldUnseen) {
     adoptHeldKeys();
   }
-  if (waited) {
+  if (pause.slept) {
     // While inactive nothing was read: a pad button still held is the press it was, and
     // whatever changed unseen is taken as it stands now.
     gamepads.syncWithControllers();
     // The pause is not a late frame: the next one is due a full period after resuming.
-    if (pacer) {
-      pacer->restart();
-    }
+    restartFrameWait();
   }
   return 0;
 }
@@ -453,21 +360,7 @@ void presentFrame() {
     return;
   }
   frames.frameShown();
-  const Uint64 before = SDL_GetPerformanceCounter();
-  SDL_RenderPresent(renderer);
-  switch (pacing) {
-    case Pacing::kCheckingVsync:
-      presentDurations.push_back(SDL_GetPerformanceCounter() - before);
-      if (presentDurations.size() == kPresentSamples) {
-        judgePresentTimes();
-      }
-      break;
-    case Pacing::kSelfPaced:
-      pacer->waitForNextFrame();
-      break;
-    case Pacing::kTrustingVsync:
-      break;
-  }
+  presentAndWait(renderer);
 }
 
 int loadImage(const char* path) {
@@ -532,7 +425,7 @@ SDL_Renderer* renderer() {
   return platform::renderer;
 }
 bool isPacingItself() {
-  return platform::pacing == Pacing::kSelfPaced;
+  return isFrameWaitPacingItself();
 }
 
 }  // namespace testaccess

@@ -1,0 +1,46 @@
+// Frame waits in the browser: a shown frame sleeps until the page's next animation frame, so
+// the game runs at the page's own rate, and not at all while the page is hidden.
+#include <SDL.h>
+#include <emscripten.h>
+
+#include "platform/frame_wait.h"
+
+namespace platform {
+namespace {
+
+// The page counts the frames the game has shown and notes when the first one came (in ms
+// since the page's navigation began), for anyone who watches it: the tests and the benchmark.
+// The loop sleeps here, through the browser's event loop, until the next animation frame.
+// clang-format off
+EM_ASYNC_JS(void, countFrameAndWaitForAnimationFrame, (), {
+  Module.framesShown = (Module.framesShown || 0) + 1;
+  if (Module.framesShown === 1) {
+    Module.firstFrameAt = performance.now();
+  }
+  await new Promise(function (resolve) { requestAnimationFrame(resolve); });
+});
+// clang-format on
+
+}  // namespace
+
+void startFrameWait(SDL_Window* /*window*/, SDL_Renderer* /*renderer*/) {
+  // SDL would otherwise yield to the browser inside every present and the loop would come
+  // straight back, two to four times a frame, dragging the page below its own rate.
+  SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
+}
+
+void presentAndWait(SDL_Renderer* renderer) {
+  SDL_RenderPresent(renderer);
+  countFrameAndWaitForAnimationFrame();
+}
+
+// The next animation frame is always a whole frame away: nothing to catch up after a pause.
+void restartFrameWait() {}
+
+void stopFrameWait() {}
+
+bool isFrameWaitPacingItself() {
+  return false;
+}
+
+}  // namespace platform

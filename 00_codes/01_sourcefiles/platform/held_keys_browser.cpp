@@ -1,0 +1,11 @@
+// Keys held across activation in the browser: a page cannot ask which keys are down, so the
+// browser never tells; a key held meanwhile counts once its next press arrives.
+#include "platform/held_keys.h"
+
+namespace platform {
+
+bool readHeldKeys(SDL_Window* /*window*/, HeldScancodes& /*held*/) {
+  return false;
+}
+
+}  // namespace platform

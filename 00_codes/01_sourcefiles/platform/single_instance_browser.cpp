@@ -1,0 +1,58 @@
+// The single-copy lock in the browser: a Web Lock held for the page's lifetime, so a second tab
+// of the game (same site) does not start. Web Locks exist only in secure contexts (https, or
+// http from the machine itself); elsewhere the lock cannot be had.
+#include <emscripten.h>
+
+#include "platform/single_instance.h"
+
+namespace platform {
+namespace {
+
+// 1 once this page holds the lock. The browser releases it when the page goes away.
+// clang-format off
+EM_ASYNC_JS(int, requestGameLock, (), {
+  if (!navigator.locks) {
+    return 0;
+  }
+  return await new Promise(function (resolve) {
+    navigator.locks.request('quillmoor-running', {ifAvailable: true}, function (lock) {
+      if (lock === null) {
+        // Another tab of the game holds it: the page says so in words.
+        Module.gameLockRefused = true;
+        resolve(0);
+        return undefined;
+      }
+      resolve(1);
+      // Held until the page ends or the game gives it back.
+      return new Promise(function (release) { Module.releaseGameLock = release; });
+    }).catch(function () { resolve(0); });
+  });
+});
+
+EM_JS(void, releaseGameLock, (), {
+  if (Module.releaseGameLock) {
+    Module.releaseGameLock();
+    Module.releaseGameLock = undefined;
+  }
+});
+// clang-format on
+
+bool lockHeld = false;
+
+}  // namespace
+
+bool acquireSingleInstanceLock() {
+  if (!lockHeld) {
+    lockHeld = requestGameLock() != 0;
+  }
+  return lockHeld;
+}
+
+void releaseSingleInstanceLock() {
+  if (lockHeld) {
+    releaseGameLock();
+    lockHeld = false;
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds static SDL2 and SDL2_image for the browser (WebAssembly, Debian's emscripten) from
+# Debian's own source packages, and installs them into PREFIX (kept there: see
+# scripts/static-sdl.sh). Emscripten's own SDL ports would be downloaded: not those.
+# Usage: scripts/build-web-sdl.sh PREFIX
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+prefix=${1:?usage: build-web-sdl.sh PREFIX}
+source "$root/scripts/static-sdl.sh"
+
+configure=(emcmake cmake)
+# A page has one thread; the frame loop sleeps through the browser's event loop instead.
+sdl_options=(-DSDL_PTHREADS=OFF)
+image_options=()
+# The compiler is part of the recipe: another emscripten builds SDL again.
+build_static_sdl "$prefix" "$0" <(emcc --version | sed -n 1p)

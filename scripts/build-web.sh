@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the game for web browsers with Debian's emscripten and packs
+# dist/quillmoor-web.zip: one folder with index.html, quillmoor.js, quillmoor.wasm and
+# quillmoor.data (the six images), all a static web server needs to host the game.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/packages.sh"
+"$root/scripts/deps.sh" "${WEB_BUILD_PACKAGES[@]}"
+# Emscripten's JavaScript tools find their modules (acorn) where Debian keeps them, also when
+# the node first on PATH is not Debian's own.
+export NODE_PATH=/usr/share/nodejs
+
+build="$root/build-web"
+sdl="$build/sdl"
+"$root/scripts/build-web-sdl.sh" "$sdl"
+
+# (emcmake names the configure command it runs on the error stream: not an error.)
+emcmake cmake -S "$root" -B "$build/game" -DCMAKE_BUILD_TYPE=Release \
+  -DSDL2_DIR="$sdl/lib/cmake/SDL2" -DSDL2_image_DIR="$sdl/lib/cmake/SDL2_image" \
+  >/dev/null 2> >(grep -v "^configure: " >&2)
+# Only the game: the rest of the project's targets are desktop tools and tests.
+cmake --build "$build/game" --target quillmoor --parallel 2 >/dev/null
+
+name=quillmoor-web
+stage="$build/stage"
+rm -rf "$stage"
+mkdir -p "$stage/$name" "$root/dist"
+cp "$build/game/quillmoor.html" "$stage/$name/index.html"
+cp "$build/game/quillmoor.js" "$build/game/quillmoor.wasm" "$build/game/quillmoor.data" \
+  "$stage/$name/"
+rm -f "$root/dist/$name.zip"
+(cd "$stage" && cmake -E tar cf "$root/dist/$name.zip" --format=zip "$name")
+ls -l "$root/dist/$name.zip"

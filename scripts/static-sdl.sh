@@ -1,0 +1,71 @@
+# shellcheck shell=bash disable=SC2154,SC2191  # the caller sets the arrays; "=OFF" is meant literally
+# Builds static SDL2 and SDL2_image (PNG through its built-in stb decoder, nothing else) from
+# Debian's own source packages into a prefix, for a cross build of the game. Sourced by
+# build-windows-sdl.sh and build-web-sdl.sh, which say how to configure for their target.
+# Kept in the prefix: a second build with the same recipe returns at once.
+
+# build_static_sdl PREFIX RECIPE_FILE...
+#   configure:     the configure command (an array), e.g. (cmake -DCMAKE_TOOLCHAIN_FILE=...)
+#   sdl_options:   the target's own options for SDL2 (an array)
+#   image_options: the target's own options for SDL2_image (an array)
+# The recipe is the given files, this one and the fetching of the sources, comments aside:
+# change a command or a setting in any of them and SDL is built again.
+build_static_sdl() {
+  local prefix=$1
+  shift
+  local here
+  here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+  local recipe
+  recipe=$(grep -hv '^[[:space:]]*\(#\|$\)' "$@" "${BASH_SOURCE[0]}" \
+    "$here/fetch-sdl-sources.sh" | sha256sum | cut -d' ' -f1)
+  local stamp="$prefix/.quillmoor-sdl-recipe"
+  if [ -f "$stamp" ] && [ "$(head -n1 "$stamp")" = "$recipe" ]; then
+    return 0
+  fi
+
+  local work
+  work=$(mktemp -d)
+  # shellcheck disable=SC2064  # the folder is known now and is what must go
+  trap "rm -rf '$work'" EXIT
+  "$here/fetch-sdl-sources.sh" "$work/src"
+
+  rm -rf "$prefix"
+  local common=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix")
+
+  # The game uses SDL's video, rendering, events, timers, files and game controllers only:
+  # the subsystems it never starts stay out of the build and of the program. Controllers
+  # come through SDL's joystick drivers (on Windows XInput, DirectInput, raw input,
+  # Windows.Gaming.Input and HIDAPI; in the browser its Gamepad API), all on by default with
+  # the joystick subsystem; force feedback is not used.
+  local unused_subsystems=()
+  for subsystem in AUDIO HAPTIC SENSOR POWER LOCALE MISC; do
+    unused_subsystems+=(-DSDL_"$subsystem"=OFF)
+  done
+  echo "Building SDL2 from $(sed -n 1p "$work/src/versions")" >&2
+  "${configure[@]}" -S "$work/src/SDL2" -B "$work/build-sdl2" "${common[@]}" \
+    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF "${unused_subsystems[@]}" \
+    "${sdl_options[@]}" >"$work/sdl2.log" 2>&1 ||
+    { cat "$work/sdl2.log" >&2; return 1; }
+  cmake --build "$work/build-sdl2" --parallel 2 >>"$work/sdl2.log" 2>&1 ||
+    { tail -n 50 "$work/sdl2.log" >&2; return 1; }
+  cmake --install "$work/build-sdl2" >/dev/null
+
+  local formats_off=()
+  for format in AVIF BMP GIF JPG JXL LBM PCX PNM QOI SVG TGA TIF WEBP XCF XPM XV; do
+    formats_off+=(-DSDL2IMAGE_"$format"=OFF)
+  done
+  echo "Building SDL2_image from $(sed -n 2p "$work/src/versions")" >&2
+  "${configure[@]}" -S "$work/src/SDL2_image" -B "$work/build-image" "${common[@]}" \
+    -DBUILD_SHARED_LIBS=OFF -DSDL2IMAGE_BACKEND_STB=ON \
+    -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_PNG_SAVE=OFF "${formats_off[@]}" \
+    -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
+    -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF "${image_options[@]}" \
+    -DSDL2_DIR="$prefix/lib/cmake/SDL2" >"$work/image.log" 2>&1 ||
+    { cat "$work/image.log" >&2; return 1; }
+  cmake --build "$work/build-image" --parallel 2 >>"$work/image.log" 2>&1 ||
+    { tail -n 50 "$work/image.log" >&2; return 1; }
+  cmake --install "$work/build-image" >/dev/null
+
+  { echo "$recipe"; cat "$work/src/versions"; } >"$stamp"
+  rm -rf "$work"
+}

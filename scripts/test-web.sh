@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The browser suite: builds dist/quillmoor-web.zip, unpacks it, serves it from 127.0.0.1 and
+# plays it in Debian's headless Chromium (tests/web/run_tests.py), every frame compared with
+# frames composed from the six images. Ends with "web: N passed, N failed"; fails when a case
+# does. Screenshots of the last run stay in build-web/tests/.
+# Usage: scripts/test-web.sh [CASE...]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/packages.sh"
+"$root/scripts/deps.sh" "${WEB_TEST_PACKAGES[@]}"
+"$root/scripts/build-web.sh" >/dev/null
+
+# The frame checker shares the desktop end-to-end tests' composing of the expected frames.
+build="$root/build-debug"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUILLMOOR_BUILD_TESTS=ON >/dev/null
+cmake --build "$build" --target quillmoor_web_frame_check --parallel 2 >/dev/null
+
+site="$root/build-web/site"
+rm -rf "$site"
+mkdir -p "$site"
+cmake -E chdir "$site" cmake -E tar xf "$root/dist/quillmoor-web.zip"
+# Debian's Python, which has Selenium.
+/usr/bin/python3 "$root/tests/web/run_tests.py" --site "$site/quillmoor-web" \
+  --frame-check "$build/tests/web/quillmoor_web_frame_check" --images "$root/01_Images" \
+  --artifacts "$root/build-web/tests" "$@"

@@ -1,0 +1,125 @@
+"""Debian's headless Chromium, driven through Selenium and the DevTools protocol, with the
+game's page open: keys by their physical code, screenshots of the canvas, the page's state."""
+
+import base64
+import os
+import shutil
+import tempfile
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+
+# Keys as the DevTools protocol types them: the physical code the game reads, and the key.
+KEYS = {
+    "Enter": "Enter", "NumpadEnter": "Enter", "Escape": "Escape",
+    "ArrowUp": "ArrowUp", "ArrowDown": "ArrowDown", "ArrowLeft": "ArrowLeft",
+    "ArrowRight": "ArrowRight",
+}
+
+
+class Browser:
+    """One headless Chromium with a fresh profile; quit() ends it and removes the profile."""
+
+    def __init__(self):
+        self.profile = tempfile.mkdtemp(prefix="quillmoor-chromium-")
+        options = webdriver.ChromeOptions()
+        options.binary_location = "/usr/bin/chromium"
+        for flag in [
+            # As root Chromium runs only without its sandbox.
+            "--headless", "--no-sandbox", "--disable-gpu",
+            "--disable-quic", "--no-first-run", "--disable-background-networking",
+            "--disable-component-update", "--disable-sync",
+            f"--user-data-dir={self.profile}",
+            # Page pixels are screen pixels, in sRGB: frames compare exactly.
+            "--force-device-scale-factor=1", "--force-color-profile=srgb",
+            # The window includes the browser's own bars: room for the 960 x 540 canvas.
+            "--window-size=1280,900",
+        ]:
+            options.add_argument(flag)
+        self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"),
+                                       options=options)
+
+    def quit(self):
+        try:
+            self.driver.quit()
+        finally:
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+    def cdp(self, command, parameters=None):
+        return self.driver.execute_cdp_cmd(command, parameters or {})
+
+    def js(self, script):
+        return self.driver.execute_script(script)
+
+    def open(self, url):
+        self.driver.get(url)
+
+    def new_tab(self):
+        self.driver.switch_to.new_window("tab")
+
+    def key(self, code, down):
+        self.cdp("Input.dispatchKeyEvent",
+                 {"type": "keyDown" if down else "keyUp", "code": code, "key": KEYS[code]})
+
+    def repeat_key(self, code):
+        """The keyDown a browser sends again and again while a key is held."""
+        self.cdp("Input.dispatchKeyEvent",
+                 {"type": "keyDown", "code": code, "key": KEYS[code], "autoRepeat": True})
+
+    def press(self, code, hold=0.1):
+        self.key(code, True)
+        time.sleep(hold)
+        self.key(code, False)
+
+    def frames_shown(self):
+        return self.js("return window.Module ? Module.framesShown || 0 : 0")
+
+    def exit_status(self):
+        return self.js("return window.Module ? Module.exitStatus : undefined")
+
+    def message(self):
+        return self.js("return document.getElementById('message').textContent")
+
+    def _window(self):
+        return self.cdp("Browser.getWindowForTarget")["windowId"]
+
+    def set_minimised(self, minimised):
+        self.cdp("Browser.setWindowBounds", {"windowId": self._window(), "bounds": {
+            "windowState": "minimized" if minimised else "normal"}})
+
+    def canvas_screenshot(self, path):
+        box = self.js("const r = document.getElementById('canvas').getBoundingClientRect();"
+                      "return [r.x, r.y, r.width, r.height];")
+        shot = self.cdp("Page.captureScreenshot", {"format": "png", "clip": {
+            "x": box[0], "y": box[1], "width": box[2], "height": box[3], "scale": 1}})
+        with open(path, "wb") as file:
+            file.write(base64.b64decode(shot["data"]))
+
+    def read_2d_canvas(self, path):
+        """The canvas's pixels read by the page itself: only a 2D canvas (the software
+        renderer) keeps them readable, but that works even while the page is hidden, when
+        the browser takes no screenshot."""
+        url = self.js("return document.getElementById('canvas').toDataURL('image/png')")
+        with open(path, "wb") as file:
+            file.write(base64.b64decode(url.split(",", 1)[1]))
+
+    def page_screenshot(self, path):
+        shot = self.cdp("Page.captureScreenshot", {"format": "png"})
+        with open(path, "wb") as file:
+            file.write(base64.b64decode(shot["data"]))
+
+
+def wait_until(condition, timeout, poll=0.05):
+    """The condition's first true value within timeout seconds, else its last value."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value or time.monotonic() >= deadline:
+            return value
+        time.sleep(poll)
+
+
+def scratch_file(folder, name):
+    os.makedirs(folder, exist_ok=True)
+    return os.path.join(folder, name)

@@ -1,0 +1,76 @@
+// The browser tests' frame checker: compares screenshots of the page's canvas with the frames
+// the desktop end-to-end tests compose from the six images, so both suites expect the same.
+// Usage: quillmoor_web_frame_check IMAGES_DIRECTORY
+// Reads one request a line: SCREENSHOT.png title|terminal|black|conquest [X Y]
+// Answers one line each: "same", "differ <how>" (the expected frame is then written beside
+// the screenshot as SCREENSHOT.expected.png), or "error <why>".
+#include <exception>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "expected_screens.h"
+#include "frame.h"
+
+namespace {
+
+e2e::Frame expectedFrame(e2e::ExpectedScreens& screens, std::istringstream& request) {
+  std::string screen;
+  request >> screen;
+  if (screen == "title") {
+    return screens.title();
+  }
+  if (screen == "terminal") {
+    return screens.terminal();
+  }
+  if (screen == "black") {
+    return e2e::ExpectedScreens::black();
+  }
+  if (screen == "conquest") {
+    int x = 0;
+    int y = 0;
+    if (request >> x >> y) {
+      return screens.conquest(x, y);
+    }
+    throw std::runtime_error("conquest needs the protagonist's X and Y");
+  }
+  throw std::runtime_error("no such screen: " + screen);
+}
+
+std::string answer(e2e::ExpectedScreens& screens, const std::string& line) {
+  std::istringstream request(line);
+  std::string screenshotPath;
+  request >> screenshotPath;
+  const e2e::Frame expected = expectedFrame(screens, request);
+  const e2e::FrameDifference difference =
+      e2e::compareFrames(expected, e2e::loadPng(screenshotPath));
+  if (difference.mismatchedPixels == 0) {
+    return "same";
+  }
+  e2e::savePng(expected, screenshotPath + ".expected.png");
+  return "differ " + difference.describe();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: quillmoor_web_frame_check IMAGES_DIRECTORY\n";
+    return 2;
+  }
+  try {
+    e2e::ExpectedScreens screens(argv[1]);
+    std::string line;
+    while (std::getline(std::cin, line)) {
+      try {
+        std::cout << answer(screens, line) << std::endl;
+      } catch (const std::exception& failure) {
+        std::cout << "error " << failure.what() << std::endl;
+      }
+    }
+  } catch (const std::exception& failure) {
+    std::cerr << "cannot compose the expected frames: " << failure.what() << '\n';
+    return 1;
+  }
+  return 0;
+}
