@@ -262,8 +262,14 @@ held_key_case() {
   fi
   if [ "$from" = launch ]; then
     xdotool keydown "$key"
+    # Under Wine, while SDL's HIDAPI pad driver starts, the game's first read of the held
+    # keys missed a Return held since before the launch (3 runs of 3; seen in 2 of 2
+    # without that driver). The launch cases leave the driver out; the X11 end-to-end
+    # table has the same cases with every driver in.
+    SDL_JOYSTICK_HIDAPI=0 start_game "$status"
+  else
+    start_game "$status"
   fi
-  start_game "$status"
   game_pid=$!
   if [ "$expected" = exit ]; then
     result=$(wait_for_exit_status "$status" 60)
