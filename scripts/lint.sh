@@ -15,7 +15,8 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_EXPORT_COMPILE_COM
   >/dev/null
 
 # Only what this platform compiles; the Windows and browser files are checked by their builds.
-mapfile -t files < <(find "$sources" -name '*.cpp' ! -name '*_windows.cpp' ! -name '*_browser.cpp' | sort)
+mapfile -t files < <(find "$sources" -name '*.cpp' ! -path '*/host/windows/*' ! -path '*/host/browser/*' \
+  ! -name 'main_browser.cpp' | sort)
 
 echo "clang-tidy: ${#files[@]} files"
 printf '%s\n' "${files[@]}" |
@@ -27,7 +28,7 @@ echo "cppcheck: $sources"
 skipped=()
 while IFS= read -r file; do
   skipped+=(-i "$file")
-done < <(find "$sources" -name '*_browser.cpp')
+done < <(find "$sources/platform/host/browser" -name '*.cpp')
 cppcheck --enable=warning,style,performance,portability --std=c++17 --language=c++ \
   --inline-suppr --suppress=missingIncludeSystem --error-exitcode=1 --quiet \
   -I "$sources" "${skipped[@]}" "$sources"

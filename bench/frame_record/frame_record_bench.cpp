@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "platform/frame_record.h"
+#include "platform/sdl/frame_record.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/frame_pacer.h"
+#include "platform/host/desktop/frame_pacer.h"
 
 namespace {
 

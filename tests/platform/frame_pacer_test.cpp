@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/frame_pacer.h"
+#include "platform/host/desktop/frame_pacer.h"
 
 namespace platform {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "platform/frame_record.h"
+#include "platform/sdl/frame_record.h"
 
 namespace platform {
 

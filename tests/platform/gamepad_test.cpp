@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "03_otherclasses/keycodes.h"
-#include "platform/pad_stick.h"
 #include "platform/platform.h"
-#include "platform/sdl_test_access.h"
+#include "platform/sdl/pad_stick.h"
+#include "platform/sdl/sdl_test_access.h"
 #include "started_platform.h"
 #include "virtual_pad.h"
 

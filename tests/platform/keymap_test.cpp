@@ -6,7 +6,7 @@
 
 #include <SDL_keyboard.h>
 
-#include "platform/sdl_keymap.h"
+#include "platform/sdl/sdl_keymap.h"
 
 namespace platform {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <SDL_keyboard.h>
 
-#include "platform/os_key_codes.h"
 #include "platform/platform.h"
-#include "platform/sdl_keymap.h"
+#include "platform/sdl/os_key_codes.h"
+#include "platform/sdl/sdl_keymap.h"
 
 namespace platform {
 namespace {

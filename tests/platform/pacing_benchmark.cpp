@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/sdl_test_access.h"
+#include "platform/sdl/sdl_test_access.h"
 
 namespace {
 

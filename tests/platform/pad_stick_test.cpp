@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/pad_stick.h"
+#include "platform/sdl/pad_stick.h"
 
 namespace platform {
 namespace {

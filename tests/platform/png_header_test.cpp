@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/png_header.h"
+#include "platform/sdl/png_header.h"
 
 namespace platform {
 namespace {

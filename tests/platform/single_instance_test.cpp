@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/single_instance.h"
+#include "platform/host/single_instance.h"
 
 namespace platform {
 namespace {

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "platform/platform.h"
-#include "platform/sdl_test_access.h"
+#include "platform/sdl/sdl_test_access.h"
 
 namespace platform::testing {
 

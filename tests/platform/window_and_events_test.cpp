@@ -13,9 +13,9 @@
 #include <string>
 #include <thread>
 
+#include "platform/host/single_instance.h"
 #include "platform/platform.h"
-#include "platform/sdl_test_access.h"
-#include "platform/single_instance.h"
+#include "platform/sdl/sdl_test_access.h"
 #include "started_platform.h"
 
 namespace platform::testing {

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/frame_pacer.h"
-#include "platform/frame_wait.h"
+#include "platform/host/desktop/frame_pacer.h"
+#include "platform/host/frame_wait.h"
 
 namespace platform {
 namespace {

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/frame_record.h"
-#include "platform/frame_wait.h"
-#include "platform/held_keys.h"
-#include "platform/pause_wait.h"
+#include "platform/host/frame_wait.h"
+#include "platform/host/held_keys.h"
+#include "platform/host/pause_wait.h"
+#include "platform/host/quiet_standard_error.h"
+#include "platform/host/single_instance.h"
 #include "platform/platform.h"
-#include "platform/png_header.h"
-#include "platform/quiet_standard_error.h"
-#include "platform/sdl_gamepads.h"
-#include "platform/sdl_keyboard.h"
-#include "platform/sdl_test_access.h"
-#include "platform/single_instance.h"
+#include "platform/sdl/frame_record.h"
+#include "platform/sdl/png_header.h"
+#include "platform/sdl/sdl_gamepads.h"
+#include "platform/sdl/sdl_keyboard.h"
+#include "platform/sdl/sdl_test_access.h"
 
 namespace platform {
 namespace {

@@ -1,8 +1,8 @@
 // The keys down right now on Windows: each virtual key's physical state, by its scan code.
 #include <windows.h>
 
-#include "platform/held_keys.h"
-#include "platform/os_key_codes.h"
+#include "platform/host/held_keys.h"
+#include "platform/sdl/os_key_codes.h"
 
 namespace platform {
 namespace {

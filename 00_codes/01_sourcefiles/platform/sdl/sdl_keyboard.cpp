@@ -1,7 +1,7 @@
 // Key presses and releases turned into the game's per-code "down" state.
-#include "platform/sdl_keyboard.h"
+#include "platform/sdl/sdl_keyboard.h"
 
-#include "platform/sdl_keymap.h"
+#include "platform/sdl/sdl_keymap.h"
 
 namespace platform {
 

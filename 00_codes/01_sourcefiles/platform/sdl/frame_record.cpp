@@ -1,5 +1,5 @@
 // Keeping the draws of the frame on screen.
-#include "platform/frame_record.h"
+#include "platform/sdl/frame_record.h"
 
 #include <utility>
 

@@ -1,35 +1,17 @@
-// Sends the standard error stream to the null device and back.
-#include "platform/quiet_standard_error.h"
+// Sends the standard error stream to the null device and back, through POSIX descriptors.
+#include "platform/host/quiet_standard_error.h"
 
 #include <fcntl.h>
 
-#include <cstdio>
-
-#ifdef _WIN32
-#include <io.h>
-#else
 #include <unistd.h>
-#endif
+
+#include <cstdio>
 
 namespace platform {
 namespace {
 
 constexpr int kStandardError = 2;
 
-#ifdef _WIN32
-int openNullDevice() {
-  return _open("NUL", _O_WRONLY);
-}
-int duplicate(int descriptor) {
-  return _dup(descriptor);
-}
-void redirect(int from, int to) {
-  _dup2(from, to);
-}
-void closeDescriptor(int descriptor) {
-  _close(descriptor);
-}
-#else
 int openNullDevice() {
   return open("/dev/null", O_WRONLY | O_CLOEXEC);
 }
@@ -42,7 +24,6 @@ void redirect(int from, int to) {
 void closeDescriptor(int descriptor) {
   close(descriptor);
 }
-#endif
 
 }  // namespace
 

@@ -1,5 +1,5 @@
-// How the game sleeps while it may not run, which differs between hosts: pause_wait_desktop.cpp
-// (a minimised or unfocused window, SDL's event wait) and pause_wait_browser.cpp (a hidden page
+// How the game sleeps while it may not run, which differs between hosts: host/desktop/
+// (a minimised or unfocused window, SDL's event wait) and host/browser/ (a hidden page
 // or a canvas without focus, woken by the page's focus and visibility events).
 #pragma once
 

@@ -1,6 +1,6 @@
 // How a presented frame waits for the next one, the part of presenting that differs between
-// hosts: frame_wait_desktop.cpp (the display's vertical blank, or the layer's own pacer) and
-// frame_wait_browser.cpp (the page's next animation frame).
+// hosts: host/desktop/ (the display's vertical blank, or the layer's own pacer) and
+// host/browser/ (the page's next animation frame).
 #pragma once
 
 struct SDL_Renderer;

@@ -2,7 +2,7 @@
 // the keyboard, it sleeps until the page's focus or visibility changes.
 #include <emscripten.h>
 
-#include "platform/pause_wait.h"
+#include "platform/host/pause_wait.h"
 
 namespace platform {
 namespace {

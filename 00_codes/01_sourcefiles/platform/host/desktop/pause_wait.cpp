@@ -2,7 +2,7 @@
 // focus, it sleeps in SDL's event wait.
 #include <cstring>
 
-#include "platform/pause_wait.h"
+#include "platform/host/pause_wait.h"
 
 namespace platform {
 namespace {

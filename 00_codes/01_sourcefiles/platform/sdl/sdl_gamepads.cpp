@@ -1,11 +1,11 @@
 // Pads' buttons and left sticks turned into the game's per-code "down" state.
-#include "platform/sdl_gamepads.h"
+#include "platform/sdl/sdl_gamepads.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 
-#include "platform/sdl_keymap.h"
+#include "platform/sdl/sdl_keymap.h"
 
 namespace platform {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <SDL_video.h>
 
-#include "platform/sdl_keyboard.h"
+#include "platform/sdl/sdl_keyboard.h"
 
 namespace platform {
 

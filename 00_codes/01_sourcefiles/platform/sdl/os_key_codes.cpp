@@ -1,10 +1,10 @@
 // The tables from X key codes and Windows scan codes to SDL's scancodes.
-#include "platform/os_key_codes.h"
+#include "platform/sdl/os_key_codes.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "platform/sdl_keymap.h"
+#include "platform/sdl/sdl_keymap.h"
 
 namespace platform {
 namespace {

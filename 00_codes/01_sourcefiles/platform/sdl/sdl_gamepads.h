@@ -8,8 +8,8 @@
 #include <array>
 #include <vector>
 
-#include "platform/pad_stick.h"
 #include "platform/platform.h"
+#include "platform/sdl/pad_stick.h"
 
 namespace platform {
 

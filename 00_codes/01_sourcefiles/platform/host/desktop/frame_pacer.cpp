@@ -1,5 +1,5 @@
 // Deadline pacing: sleep most of the way, spin the last half millisecond.
-#include "platform/frame_pacer.h"
+#include "platform/host/desktop/frame_pacer.h"
 
 #include <utility>
 

@@ -1,5 +1,5 @@
 // The stick's hysteresis: which direction a stick position holds, given the one held before.
-#include "platform/pad_stick.h"
+#include "platform/sdl/pad_stick.h"
 
 #include <cstdlib>
 

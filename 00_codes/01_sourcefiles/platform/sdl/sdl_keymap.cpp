@@ -1,5 +1,5 @@
 // The table from SDL scancodes to the game's key codes, built once.
-#include "platform/sdl_keymap.h"
+#include "platform/sdl/sdl_keymap.h"
 
 #include <array>
 #include <iterator>

@@ -1,5 +1,5 @@
 // The PNG signature and IHDR layout, just enough to learn an image's size.
-#include "platform/png_header.h"
+#include "platform/sdl/png_header.h"
 
 #include <cstring>
 

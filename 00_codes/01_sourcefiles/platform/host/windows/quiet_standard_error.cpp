@@ -1,0 +1,55 @@
+// Sends the standard error stream to the null device and back, through the C runtime of Windows.
+#include "platform/host/quiet_standard_error.h"
+
+#include <fcntl.h>
+
+#include <io.h>
+
+#include <cstdio>
+
+namespace platform {
+namespace {
+
+constexpr int kStandardError = 2;
+
+int openNullDevice() {
+  return _open("NUL", _O_WRONLY);
+}
+int duplicate(int descriptor) {
+  return _dup(descriptor);
+}
+void redirect(int from, int to) {
+  _dup2(from, to);
+}
+void closeDescriptor(int descriptor) {
+  _close(descriptor);
+}
+
+}  // namespace
+
+QuietStandardError::QuietStandardError(bool active) {
+  if (!active) {
+    return;
+  }
+  std::fflush(stderr);
+  const int nullDevice = openNullDevice();
+  if (nullDevice < 0) {
+    return;
+  }
+  savedDescriptor_ = duplicate(kStandardError);
+  if (savedDescriptor_ >= 0) {
+    redirect(nullDevice, kStandardError);
+  }
+  closeDescriptor(nullDevice);
+}
+
+QuietStandardError::~QuietStandardError() {
+  if (savedDescriptor_ < 0) {
+    return;
+  }
+  std::fflush(stderr);
+  redirect(savedDescriptor_, kStandardError);
+  closeDescriptor(savedDescriptor_);
+}
+
+}  // namespace platform
