@@ -15,6 +15,7 @@
 #include "platform/host/single_instance.h"
 #include "platform/platform.h"
 #include "platform/sdl/frame_record.h"
+#include "platform/sdl/held_inputs.h"
 #include "platform/sdl/png_header.h"
 #include "platform/sdl/sdl_gamepads.h"
 #include "platform/sdl/sdl_keyboard.h"
@@ -47,7 +48,9 @@ Settings settings;
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 std::vector<Image> images;
-SdlKeyboard keyboard;
+// Who holds each key code: the keyboard's keys and every pad's buttons and stick.
+HeldInputs inputs;
+SdlKeyboard keyboard{inputs};
 // Set until the key table has been brought in line with the keys the system says are down:
 // at start-up and after each focus loss, so keys held meanwhile count as held.
 bool keysNeedReading = true;
@@ -55,7 +58,7 @@ bool keysNeedReading = true;
 // and will not pass on its release, so the system is asked again each frame until it is up.
 bool keysHeldUnseen = false;
 FrameRecord frames;
-SdlGamepads gamepads;
+SdlGamepads gamepads{inputs};
 bool closeRequested = false;
 int maxTextureWidth = 0;
 int maxTextureHeight = 0;
@@ -216,10 +219,7 @@ void handleEvent(const SDL_Event& event) {
       }
       break;
     case SDL_KEYDOWN:
-      // A held key's auto-repeat is still the one press.
-      if (event.key.repeat == 0) {
-        keyboard.press(event.key.keysym.scancode);
-      }
+      keyboard.press(event.key.keysym.scancode, event.key.repeat != 0);
       break;
     case SDL_KEYUP:
       keyboard.release(event.key.keysym.scancode);
@@ -337,14 +337,12 @@ int pumpEvents() {
   return 0;
 }
 
-// A code is down while any source holds it: the keyboard or any pad.
 bool isKeyDown(int keyCode) {
-  return keyboard.isDown(keyCode) || gamepads.isDown(keyCode);
+  return inputs.isDown(keyCode);
 }
 
 void readKeyboard(KeySnapshot& snapshot) {
-  keyboard.fill(snapshot);
-  gamepads.addHeldTo(snapshot);
+  inputs.fill(snapshot);
 }
 
 void clearScreen() {
