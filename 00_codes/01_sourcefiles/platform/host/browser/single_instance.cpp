@@ -3,7 +3,7 @@
 // http from the machine itself); elsewhere the lock cannot be had.
 #include <emscripten.h>
 
-#include "platform/host/single_instance.h"
+#include "platform/host/host.h"
 
 namespace platform {
 namespace {
