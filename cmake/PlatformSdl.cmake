@@ -1,6 +1,6 @@
 # The SDL2 + SDL2_image implementation of platform/platform.h: the SDL code every host shares
 # (platform/sdl/) and, for what differs between hosts, the folders of the host being built
-# (platform/host/<host>/), each implementing the hooks declared under platform/host/.
+# (platform/host/<host>/), each implementing the hooks declared in platform/host/host.h.
 find_package(SDL2 REQUIRED)
 find_package(SDL2_image REQUIRED)
 # Our own Windows and browser builds of SDL2_image are static only, and its package then

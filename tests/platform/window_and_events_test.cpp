@@ -152,6 +152,38 @@ TEST_F(Closing, CloseOrQuitEndsTheGameForGood) {
   }
 }
 
+// Brings the hidden window back from inside the layer's wait, on the thread that waits.
+int showWindowOnUserEvent(void* /*data*/, SDL_Event* event) {
+  if (event->type == SDL_USEREVENT) {
+    SDL_ShowWindow(testaccess::window());
+  }
+  return 1;
+}
+
+// Key releases made while the game may not run go elsewhere: a pause lets go of every key,
+// whichever host noticed it, and a key still held counts again only when the system says so.
+TEST_F(Keys, APauseLetsGoOfEveryKey) {
+  pushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+  pushKey(SDL_KEYDOWN, SDL_SCANCODE_LEFT);
+  ASSERT_EQ(pumpEvents(), 0);
+  ASSERT_TRUE(isKeyDown(0x1C));
+  SDL_AddEventWatch(showWindowOnUserEvent, nullptr);
+  SDL_HideWindow(testaccess::window());
+  std::thread waker([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+  });
+  const int result = pumpEvents();
+  waker.join();
+  SDL_DelEventWatch(showWindowOnUserEvent, nullptr);
+  EXPECT_EQ(result, 0);
+  const KeySnapshot snapshot = snapshotNow();
+  EXPECT_EQ(snapshot[0x1C], 0);
+  EXPECT_EQ(snapshot[0xCB], 0);
+}
+
 // A hidden window is inactive: the call must wait until something happens, here a quit
 // sent from another thread, and not return on its own.
 TEST_F(Closing, AHiddenWindowWaitsUntilClosed) {

@@ -1,3 +1,4 @@
+// Every host implements these; only platform/sdl/ calls them.
 // The hooks every host implements in its own folder, platform/host/<host>/; only the SDL code
 // all hosts share (platform/sdl/) calls them. platform/README.md lists the folders each build
 // links: desktop + linux + posix + x11 on Linux, desktop + windows on Windows, browser + posix

@@ -1,3 +1,4 @@
+// Every host; plain C++, no SDL.
 // Keeping the draws of the frame on screen.
 #include "platform/sdl/frame_record.h"
 

@@ -1,3 +1,4 @@
+// Every host; plain C++, no SDL.
 // The draws of the frame on screen, kept so a paused window can show that frame again.
 #pragma once
 

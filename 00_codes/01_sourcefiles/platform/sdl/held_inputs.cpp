@@ -1,3 +1,4 @@
+// Every host; plain C++, no SDL.
 // The table of held codes: a short list of who holds what, since only a few things are held
 // at once.
 #include "platform/sdl/held_inputs.h"

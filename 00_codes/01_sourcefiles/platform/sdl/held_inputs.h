@@ -1,3 +1,4 @@
+// Every host; plain C++, no SDL.
 // Who holds each game key code: the one table every input source (the keyboard, each pad, the
 // page's touch controls) presses and releases in, and the game reads.
 #pragma once

@@ -1,3 +1,4 @@
+// Every host; may use SDL.
 // The tables from X key codes and Windows scan codes to SDL's scancodes.
 #include "platform/sdl/os_key_codes.h"
 

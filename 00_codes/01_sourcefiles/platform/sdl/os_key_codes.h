@@ -1,3 +1,4 @@
+// Every host; may use SDL.
 // Physical keys as X servers and Windows number them, turned into SDL's scancodes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// Every host; plain C++, no SDL.
 // The stick's hysteresis: which direction a stick position holds, given the one held before.
 #include "platform/sdl/pad_stick.h"
 

@@ -1,3 +1,4 @@
+// Every host; plain C++, no SDL.
 // A pad's left stick read as the arrow keys: one direction at a time, with hysteresis.
 #pragma once
 

@@ -1,3 +1,4 @@
+// Every host; may use SDL.
 // platform.h on SDL2 and SDL2_image: the settings the game chooses before start(), and the
 // SDL layer (sdl_layer.h) that start() makes and stop() destroys.
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// Every host; plain C++, no SDL.
 // The PNG signature and IHDR layout, just enough to learn an image's size.
 #include "platform/sdl/png_header.h"
 

@@ -1,3 +1,4 @@
+// Every host; plain C++, no SDL.
 // Reads a PNG's pixel size from its first bytes, before anything is decoded.
 #pragma once
 

@@ -1,3 +1,4 @@
+// Every host; plain C++, through the host hooks of host.h.
 // The standard error stream quieted for a scope, through the host's own descriptor calls.
 #include "platform/sdl/quiet_standard_error.h"
 

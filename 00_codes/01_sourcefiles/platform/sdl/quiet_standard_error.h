@@ -1,3 +1,4 @@
+// Every host; plain C++, through the host hooks of host.h.
 // Keeps libraries from writing to the standard error stream for a while.
 #pragma once
 

@@ -1,3 +1,4 @@
+// Every host; may use SDL.
 // Pads' buttons and left sticks pressed into the table of held codes.
 #include "platform/sdl/sdl_gamepads.h"
 

@@ -1,3 +1,4 @@
+// Every host; may use SDL.
 // Game controllers as input sources: each open pad's buttons and left stick pressed into the
 // table of held codes, from SDL's controller events.
 #pragma once

@@ -1,3 +1,4 @@
+// Every host; may use SDL.
 // Key presses and releases pressed into the table of held codes, one source per physical key.
 #include "platform/sdl/sdl_keyboard.h"
 

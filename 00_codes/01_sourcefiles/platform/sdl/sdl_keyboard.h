@@ -1,3 +1,4 @@
+// Every host; may use SDL.
 // The keyboard as an input source: its keys' events pressed into the table of held codes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// Every host; may use SDL.
 // The table from SDL scancodes to the game's key codes, built once.
 #include "platform/sdl/sdl_keymap.h"
 

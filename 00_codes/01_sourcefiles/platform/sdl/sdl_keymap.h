@@ -1,3 +1,4 @@
+// Every host; may use SDL.
 // Turns SDL's physical key positions into the game's key codes (DirectInput scan codes) and back.
 #pragma once
 

@@ -1,3 +1,4 @@
+// Every host; may use SDL.
 // The SDL layer's life: starting SDL, opening the window and its renderer, and giving all of
 // it back.
 #include "platform/sdl/sdl_layer.h"

@@ -1,3 +1,4 @@
+// Every host; may use SDL.
 // Everything the SDL layer holds between start() and stop(), as one object: start() makes it,
 // stop() destroys it, so nothing it held can outlive a stop.
 #pragma once

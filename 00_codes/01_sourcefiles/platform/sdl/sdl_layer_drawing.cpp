@@ -1,3 +1,4 @@
+// Every host; may use SDL.
 // The SDL layer's drawing: the back buffer, images decoded into textures, and presenting.
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,3 +1,4 @@
+// Every host; may use SDL.
 // The SDL layer's events: closing, focus and pauses, and the keyboard and pads fed into the
 // table of held codes.
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// Browser host; may use SDL and the page's JavaScript (emscripten).
 // Frame waits in the browser: a shown frame sleeps until the page's next animation frame, so
 // the game runs at the page's own rate, and not at all while the page is hidden.
 #include <SDL.h>

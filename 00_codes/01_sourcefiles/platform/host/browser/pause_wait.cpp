@@ -1,4 +1,5 @@
-// Browser host, the paused game: while the page is hidden or the game's canvas does not have
+// Browser host; may use SDL and the page's JavaScript (emscripten).
+// The paused game in the browser: while the page is hidden or the game's canvas does not have
 // the keyboard, it sleeps until the page's focus or visibility changes.
 #include <emscripten.h>
 

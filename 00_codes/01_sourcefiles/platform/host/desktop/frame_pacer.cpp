@@ -1,3 +1,4 @@
+// Desktop host (Linux, Windows); plain C++, no SDL.
 // Deadline pacing: sleep most of the way, spin the last half millisecond.
 #include "platform/host/desktop/frame_pacer.h"
 

@@ -1,3 +1,4 @@
+// Desktop host (Linux, Windows); plain C++, no SDL.
 // Holds frames to the display's rate when presenting does not wait for the vertical blank.
 #pragma once
 

@@ -1,6 +1,6 @@
-// Desktop host (Linux and Windows), frame waits: trust presentation to wait for the vertical
-// blank where it really does, and hold the display's rate with the frame pacer where it
-// returns at once.
+// Desktop host (Linux, Windows); may use SDL.
+// Frame waits on the desktop: trust presentation to wait for the vertical blank where it
+// really does, and hold the display's rate with the frame pacer where it returns at once.
 #include <SDL.h>
 
 #include <algorithm>

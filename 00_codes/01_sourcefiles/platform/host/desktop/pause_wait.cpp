@@ -1,5 +1,6 @@
-// Desktop host (Linux and Windows), the paused game: while its window is minimised, hidden or
-// without keyboard focus, it sleeps in SDL's event wait.
+// Desktop host (Linux, Windows); may use SDL.
+// The paused game on the desktop: while its window is minimised, hidden or without keyboard
+// focus, it sleeps in SDL's event wait.
 #include <SDL.h>
 
 #include <cstring>

@@ -1,5 +1,5 @@
-// POSIX hosts (Linux, the browser): the standard error stream sent to /dev/null and back
-// through file descriptors.
+// POSIX hosts (Linux, the browser); may use POSIX file descriptors.
+// The standard error stream sent to the null device and back, through POSIX descriptors.
 #include <fcntl.h>
 
 #include <unistd.h>

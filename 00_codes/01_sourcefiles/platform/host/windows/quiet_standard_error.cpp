@@ -1,5 +1,6 @@
-// Windows host: the standard error stream sent to NUL and back through the C runtime's
-// descriptors.
+// Windows host; may use SDL, the Win32 API and its C runtime.
+// The standard error stream sent to the null device and back, through the C runtime of
+// Windows.
 #include <fcntl.h>
 
 #include <io.h>

@@ -1,3 +1,4 @@
+// Windows host; may use SDL and the Win32 API.
 // The single-copy lock on Windows: a named mutex in the logon session's Local\ namespace.
 #include "platform/host/host.h"
 

@@ -1,3 +1,4 @@
+// X11 host; may use SDL and Xlib.
 // The keys down right now on X11: the X server's key map, read on the game window's display.
 #include <SDL_syswm.h>
 
