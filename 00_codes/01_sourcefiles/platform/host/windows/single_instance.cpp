@@ -1,10 +1,10 @@
 // Windows host; may use SDL and the Win32 API.
 // The single-copy lock on Windows: a named mutex in the logon session's Local\ namespace.
-#include "platform/host/host.h"
-
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
+
+#include "platform/host/host.h"
 
 namespace platform {
 namespace {
