@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game for web browsers with Debian's emscripten and packs
 # dist/quillmoor-web.zip: one folder with index.html, quillmoor.js, quillmoor.wasm and
-# quillmoor.data (the six images), all a static web server needs to host the game.
+# quillmoor.data (the six images), all a static web server needs to host the game, and
+# gzip-compressed copies of the script and the WebAssembly, which the page fetches instead.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
@@ -28,6 +29,11 @@ mkdir -p "$stage/$name" "$root/dist"
 cp "$build/game/quillmoor.html" "$stage/$name/index.html"
 cp "$build/game/quillmoor.js" "$build/game/quillmoor.wasm" "$build/game/quillmoor.data" \
   "$stage/$name/"
+# zopfli: the smallest gzip files there are, which any browser unpacks. (The images are
+# PNGs, compressed already.)
+for file in quillmoor.js quillmoor.wasm; do
+  zopfli --gzip -c "$stage/$name/$file" >"$stage/$name/$file.gz"
+done
 rm -f "$root/dist/$name.zip"
 (cd "$stage" && cmake -E tar cf "$root/dist/$name.zip" --format=zip "$name")
 ls -l "$root/dist/$name.zip"

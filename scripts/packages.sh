@@ -18,8 +18,9 @@ WINDOWS_TEST_PACKAGES=("${WINDOWS_BUILD_PACKAGES[@]}" wine wine64 xvfb xauth ope
   x11-utils x11-xserver-utils imagemagick libgl1-mesa-dri libxcomposite1 libxcursor1 libxfixes3
   libxi6 libxinerama1 libxrandr2 libxrender1 libxxf86vm1)
 # The browser build: Debian's emscripten (no emsdk, no downloads while building), dpkg-dev to
-# unpack Debian's SDL sources; python3 serves the page (scripts/play-web.sh).
-WEB_BUILD_PACKAGES=(cmake make emscripten dpkg-dev python3)
+# unpack Debian's SDL sources, zopfli to compress the page's files; python3 serves the page
+# (scripts/play-web.sh).
+WEB_BUILD_PACKAGES=(cmake make emscripten dpkg-dev zopfli python3)
 # Its tests: Debian's headless Chromium driven through Selenium; the expected frames are
 # composed by a small tool built with the desktop packages.
 WEB_TEST_PACKAGES=("${WEB_BUILD_PACKAGES[@]}" "${BUILD_PACKAGES[@]}" chromium chromium-driver

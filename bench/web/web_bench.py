@@ -1,14 +1,19 @@
-"""The browser build's figures in Debian's headless Chromium: frames per second against the
-page's own animation-frame rate, CPU per frame of the browser's processes, navigation to the
-first frame, CPU and frames while the page is hidden, and the bytes a player downloads.
-Prints a table; exits non-zero when a target is missed.
+"""The browser build's figures in Debian's headless Chromium: the bytes a new player's browser
+fetches from a plain static server and from one that gzips every answer; navigation to the
+first frame from a fresh profile with the cache off, on this machine's own network and on a
+phone's slow 4G, with the part spent creating the canvas's drawing context; frames per second
+against the page's own animation-frame rate, CPU per frame of the browser's processes, CPU and
+frames while the page is hidden. Prints a table; exits non-zero when a target is missed.
 
 Usage: /usr/bin/python3 bench/web/web_bench.py SITE_DIR [--seconds 10] [--hidden-seconds 10]
                                                         [--launches 5]
 """
 
 import argparse
+import functools
 import gzip
+import http.server
+import io
 import os
 import statistics
 import sys
@@ -22,6 +27,80 @@ import serve  # noqa: E402
 from browser import Browser, wait_until  # noqa: E402
 
 TICKS_PER_SECOND = os.sysconf("SC_CLK_TCK")
+
+# A phone's slow 4G link as DevTools emulates it: 1.6 Mbit/s down, 750 kbit/s up, 150 ms of
+# round trip. Throughputs in bytes per second.
+SLOW_4G = {"offline": False, "latency": 150, "downloadThroughput": 1_600_000 / 8,
+           "uploadThroughput": 750_000 / 8}
+
+# Put into the page before its own scripts: adds up the time the page spends in getContext,
+# where a canvas's WebGL or 2D context is created (in software here, about 2 s on a cold
+# start; a phone's GPU takes milliseconds).
+CONTEXT_TIMER = """
+window.contextCreationMs = 0;
+const getContext = HTMLCanvasElement.prototype.getContext;
+HTMLCanvasElement.prototype.getContext = function () {
+  const started = performance.now();
+  try {
+    return getContext.apply(this, arguments);
+  } finally {
+    window.contextCreationMs += performance.now() - started;
+  }
+};
+"""
+
+# The bytes of every answer's body as it came over the network (compressed where the server
+# compressed it): the page's own and every file it fetched.
+BYTES_FETCHED = """
+return performance.getEntriesByType('navigation').concat(
+    performance.getEntriesByType('resource')).reduce((sum, e) => sum + e.encodedBodySize, 0);
+"""
+
+
+class _GzipHandler(serve._GameFolderHandler):  # pylint: disable=protected-access
+    """A host that gzips every answer on the fly (but files that are gzip files already), as
+    many do: without a length of the unpacked body, as such servers send it."""
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        accepts = "gzip" in self.headers.get("Accept-Encoding", "")
+        if not accepts or path.endswith(".gz") or not os.path.isfile(path):
+            return super().send_head()
+        with open(path, "rb") as file:
+            body = gzip.compress(file.read(), compresslevel=6, mtime=0)
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Encoding", "gzip")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        return io.BytesIO(body)
+
+
+def start_gzip_server(folder):
+    server = http.server.ThreadingHTTPServer(
+        ("127.0.0.1", 0), functools.partial(_GzipHandler, directory=folder))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def cold_start(url, network=None):
+    """The game opened by a new player: a fresh profile, the cache off. Returns navigation to
+    the first frame (ms), the part of it spent creating drawing contexts (ms), and the bytes
+    fetched by then."""
+    browser = Browser()
+    try:
+        browser.cdp("Network.enable")
+        browser.cdp("Network.setCacheDisabled", {"cacheDisabled": True})
+        if network:
+            browser.cdp("Network.emulateNetworkConditions", network)
+        browser.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": CONTEXT_TIMER})
+        browser.open(url)
+        if not wait_until(lambda: browser.js("return window.Module && Module.firstFrameAt"), 60):
+            raise RuntimeError(f"no first frame within 60 s at {url}")
+        first_frame, context = browser.js("return [Module.firstFrameAt, contextCreationMs]")
+        return first_frame, context, browser.js(BYTES_FETCHED)
+    finally:
+        browser.quit()
 
 
 def process_tree(root_pid):
@@ -90,7 +169,8 @@ def main():
     server, _ = serve.start_server(arguments.site)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
-    browser = Browser()
+    gzip_server = start_gzip_server(arguments.site)
+    gzip_url = f"http://127.0.0.1:{gzip_server.server_address[1]}/index.html"
     rows = []
     missed = []
 
@@ -99,14 +179,32 @@ def main():
         if not met:
             missed.append(figure)
 
-    try:
-        first_frames = []
-        for _ in range(arguments.launches):
-            browser.open(url)
-            wait_until(lambda: browser.js("return window.Module && Module.firstFrameAt"), 30)
-            first_frames.append(browser.js("return Module.firstFrameAt"))
-        first_frame = statistics.median(first_frames)
+    # Both networks in turns, so that a busy spell on the machine falls on both.
+    launches = {"unthrottled": [], "slow 4G": []}
+    for _ in range(arguments.launches):
+        launches["unthrottled"].append(cold_start(url))
+        launches["slow 4G"].append(cold_start(url, SLOW_4G))
+    plain_bytes = launches["unthrottled"][0][2]
+    gzip_bytes = cold_start(gzip_url)[2]
+    row("bytes fetched, plain static server", f"{plain_bytes}", "≤ 600000",
+        plain_bytes <= 600_000)
+    row("bytes fetched, server gzipping every answer", f"{gzip_bytes}", "≤ 450000",
+        gzip_bytes <= 450_000)
+    first_frame = {}
+    for network, runs in launches.items():
+        first_frame[network] = statistics.median(run[0] for run in runs)
+        context = statistics.median(run[1] for run in runs)
+        row(f"first frame, fresh profile, cache off, {network} (ms, median of "
+            f"{arguments.launches})", f"{first_frame[network]:.0f}")
+        row(f"  of which creating the drawing context, {network} (ms)", f"{context:.0f}")
+    network_cost = first_frame["slow 4G"] - first_frame["unthrottled"]
+    row("first frame, slow 4G later than unthrottled (ms)", f"{network_cost:.0f}", "≤ 3500",
+        network_cost <= 3500)
 
+    browser = Browser()
+    try:
+        browser.open(url)
+        wait_until(browser.frames_shown, 30)
         # The conquest screen, as in the desktop benchmark.
         browser.press("Enter", 0.1)
         time.sleep(1)
@@ -119,8 +217,6 @@ def main():
             per_frame = 1000 * cpu.get(kind, 0) / max(frames, 1)
             row(f"CPU per frame, {kind} (ms)", f"{per_frame:.3f}")
         row("CPU of the renderer (% of one core)", f"{100 * cpu.get('renderer', 0) / elapsed:.1f}")
-        row(f"navigation to first frame (ms), median of {arguments.launches}",
-            f"{first_frame:.0f}", "≤ 1000", first_frame <= 1000)
 
         browser.set_minimised(True)
         wait_until(lambda: browser.js("return document.visibilityState") == "hidden", 5)
@@ -137,17 +233,13 @@ def main():
     finally:
         browser.quit()
         server.shutdown()
+        gzip_server.shutdown()
 
-    total_plain = total_gzip = 0
     for name in sorted(os.listdir(arguments.site)):
         with open(os.path.join(arguments.site, name), "rb") as file:
             content = file.read()
         packed = len(gzip.compress(content, compresslevel=9))
-        total_plain += len(content)
-        total_gzip += packed
-        row(f"download: {name} (bytes, plain / gzip -9)", f"{len(content)} / {packed}")
-    row("download: all files (bytes, plain / gzip -9)", f"{total_plain} / {total_gzip}",
-        "gzip ≤ 1 MB", total_gzip <= 1_000_000)
+        row(f"file in the site: {name} (bytes, as is / gzip -9)", f"{len(content)} / {packed}")
 
     width = max(len(r[0]) for r in rows)
     print(f"| {'figure'.ljust(width)} | value | target |")

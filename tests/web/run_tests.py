@@ -309,6 +309,58 @@ def opened_from_a_file_the_page_says_to_serve_it(c):
           c.browser.message())
 
 
+@case
+def download_shows_the_bytes_so_far_of_the_total(c):
+    # Slow enough that the page's download takes a few seconds.
+    c.browser.cdp("Network.enable")
+    c.browser.cdp("Network.emulateNetworkConditions", {
+        "offline": False, "latency": 50, "downloadThroughput": 200_000,
+        "uploadThroughput": 200_000})
+    # Every text the message line takes, kept by the page from its first moment.
+    recorder = c.browser.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": """
+        window.messageLines = [];
+        new MutationObserver(() => {
+          const message = document.getElementById('message');
+          if (message && message.textContent !== messageLines[messageLines.length - 1]) {
+            messageLines.push(message.textContent);
+          }
+        }).observe(document, {subtree: true, childList: true, characterData: true});"""})
+    try:
+        c.open_game()
+    finally:
+        c.browser.cdp("Page.removeScriptToEvaluateOnNewDocument", recorder)
+        c.browser.cdp("Network.emulateNetworkConditions", {
+            "offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+    lines = c.browser.js("return messageLines")
+    fetched = ["quillmoor.js.gz", "quillmoor.wasm.gz", "quillmoor.data"]
+    total = round(sum(os.path.getsize(os.path.join(c.site, name)) for name in fetched) / 1000)
+    # Until every file's length is known, a line gives only the bytes so far.
+    progress = [re.fullmatch(r"Downloading Quillmoor: ([\d,]+) of ([\d,]+) kB", line)
+                for line in lines]
+    counts = sorted(tuple(int(n.replace(",", "")) for n in match.groups())
+                    for match in progress if match)
+    check(len(counts) >= 3 and counts[0][0] < total / 2,
+          "several progress lines, the first well short of the total", counts)
+    check(counts[-1] == (total, total),
+          f"the last line at the total, {total} kB of the compressed copies and the images",
+          counts[-1] if counts else None)
+    check(not c.browser.message().startswith("Downloading"),
+          "the page's own line once the game runs", c.browser.message())
+    c.shows("title")
+
+
+@case
+def without_the_compressed_copies_the_plain_files_are_fetched(c):
+    c.open_game(c.url.replace("/index.html", "/plain-only/index.html"))
+    c.shows("title")
+    # By the page's own download (fetch), not by the game's own loading (script, XHR).
+    fetched = c.browser.js("return performance.getEntriesByType('resource')"
+                           ".map(e => [e.name.split('/').pop(), e.initiatorType])")
+    expected = [[name, "fetch"] for name in ["quillmoor.data", "quillmoor.js", "quillmoor.wasm"]]
+    check(sorted(fetched) == expected, "the plain files, fetched by the page", fetched)
+    c.plays([("Enter", "conquest", START)])
+
+
 # --- Running them ------------------------------------------------------------------------
 
 def break_title_image(site, folder):
@@ -320,6 +372,11 @@ def break_title_image(site, folder):
     with open(os.path.join(folder, "quillmoor.data"), "r+b") as data:
         data.seek(entry["start"])
         data.write(b"\0" * (entry["end"] - entry["start"]))
+
+
+def drop_compressed_copies(site, folder):
+    """A copy of the site as a host would have it that was given only the plain files."""
+    shutil.copytree(site, folder, ignore=shutil.ignore_patterns("*.gz"))
 
 
 def serve_site(root):
@@ -346,6 +403,7 @@ def main():
     served = os.path.join(arguments.artifacts, "served")
     shutil.copytree(arguments.site, os.path.join(served, "site"))
     break_title_image(arguments.site, os.path.join(served, "site", "broken-title"))
+    drop_compressed_copies(arguments.site, os.path.join(served, "site", "plain-only"))
     server, url = serve_site(served)
     checker = FrameChecker(arguments.frame_check, arguments.images)
     browser = Browser()
