@@ -386,10 +386,13 @@ TEST_F(Pads, LosingFocusLetsGoOfKeysButNotOfPadButtons) {
   EXPECT_EQ(codesDown(), codes({kRight}));
 }
 
-// Brings the hidden window back from inside the layer's wait, on the thread that waits, as
-// soon as a pad's X button comes through.
-int showWindowOnX(void* /*data*/, SDL_Event* event) {
-  if (event->type == SDL_CONTROLLERBUTTONDOWN && event->cbutton.button == SDL_CONTROLLER_BUTTON_X) {
+// The paused game reads no pad until it wakes; the player brings the window back once the
+// pad's X button is down. Display-less drivers only keep the window's flags, so showing it
+// from the player's thread is safe there.
+constexpr Sint32 kShowWindowCode = 0x51;
+
+int showWindowWhenAsked(void* /*data*/, SDL_Event* event) {
+  if (event->type == SDL_USEREVENT && event->user.code == kShowWindowCode) {
     SDL_ShowWindow(testaccess::window());
   }
   return 1;
@@ -413,15 +416,19 @@ TEST_F(Pads, AfterAPauseThePadsReadAsTheyReallyStand) {
   pump();
   ASSERT_EQ(codesDown(), codes({kRight}));
 
-  SDL_AddEventWatch(showWindowOnX, nullptr);
+  SDL_AddEventWatch(showWindowWhenAsked, nullptr);
   SDL_HideWindow(testaccess::window());
   std::thread player([&pad] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     pad.press(SDL_CONTROLLER_BUTTON_X);
+    SDL_Event show{};
+    show.type = SDL_USEREVENT;
+    show.user.code = kShowWindowCode;
+    SDL_PushEvent(&show);
   });
   const int result = pumpEvents();
   player.join();
-  SDL_DelEventWatch(showWindowOnX, nullptr);
+  SDL_DelEventWatch(showWindowWhenAsked, nullptr);
 
   EXPECT_EQ(result, 0);
   EXPECT_EQ(SDL_GetWindowFlags(testaccess::window()) & SDL_WINDOW_HIDDEN, 0u);

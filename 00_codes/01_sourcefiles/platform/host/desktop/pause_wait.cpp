@@ -32,8 +32,16 @@ void startPauseWait(SDL_Window* window) {
   driverTracksFocus = videoDriverTracksFocus();
 }
 
+// SDL 2.26's event wait falls back to polling every millisecond while it updates open pads
+// itself, which would wake a paused game about a thousand times a second with a pad plugged
+// in. So pads are left alone while the game sleeps: a pad plugged in, pulled out or pressed
+// meanwhile is read once on waking, and the layer then takes every pad as it stands.
 PauseOutcome waitWhilePaused(EventHandler handleEvent, const bool& closeRequested) {
   PauseOutcome outcome;
+  if (closeRequested || gameMayRun()) {
+    return outcome;
+  }
+  SDL_SetHintWithPriority(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0", SDL_HINT_OVERRIDE);
   while (!closeRequested && !gameMayRun()) {
     SDL_Event event;
     if (SDL_WaitEvent(&event) == 0) {
@@ -46,6 +54,8 @@ PauseOutcome waitWhilePaused(EventHandler handleEvent, const bool& closeRequeste
     }
     outcome.slept = true;
   }
+  SDL_ResetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS);
+  SDL_GameControllerUpdate();
   return outcome;
 }
 
