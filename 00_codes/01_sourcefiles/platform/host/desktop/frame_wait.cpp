@@ -31,13 +31,24 @@ Pacing pacing = Pacing::kCheckingVsync;
 std::vector<Uint64> presentDurations;
 std::optional<FramePacer> pacer;
 
-int readDisplayRate(SDL_Window* window) {
+int readDisplayRate(int display) {
   SDL_DisplayMode mode{};
-  const int display = SDL_GetWindowDisplayIndex(window);
   if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) {
     return kFallbackRefreshRate;
   }
   return mode.refresh_rate;
+}
+
+// A window moved to a display of another refresh rate is paced at that display's rate, as
+// the vertical blank paces it where presenting waits for it.
+int followDisplay(void* /*userdata*/, SDL_Event* event) {
+  if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+    displayRate = readDisplayRate(event->window.data1);
+    if (pacer) {
+      pacer->changeRate(displayRate);
+    }
+  }
+  return 1;
 }
 
 void startPacingItself() {
@@ -78,7 +89,8 @@ void judgePresentTimes() {
 // the rest is found by timing the first presents.
 void startFrameWait(SDL_Window* window, SDL_Renderer* renderer) {
   pacedRenderer = renderer;
-  displayRate = readDisplayRate(window);
+  displayRate = readDisplayRate(SDL_GetWindowDisplayIndex(window));
+  SDL_AddEventWatch(followDisplay, nullptr);
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer, &info);
   const bool claimsVsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
@@ -116,6 +128,7 @@ void restartFrameWait() {
 }
 
 void stopFrameWait() {
+  SDL_DelEventWatch(followDisplay, nullptr);
   pacer.reset();
   pacing = Pacing::kCheckingVsync;
   presentDurations.clear();
