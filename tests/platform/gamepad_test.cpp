@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <list>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -434,6 +435,92 @@ TEST_F(Pads, AfterAPauseThePadsReadAsTheyReallyStand) {
   EXPECT_EQ(SDL_GetWindowFlags(testaccess::window()) & SDL_WINDOW_HIDDEN, 0u);
   EXPECT_EQ(codesDown(), codes({kReturn, kRight}))
       << "Right held throughout, A held by the pad whatever the events said";
+}
+
+}  // namespace
+}  // namespace platform::testing
+
+namespace platform::testing {
+namespace {
+
+// The paused game has left the pads to themselves: SDL no longer updates them on its own.
+bool pauseHasBegun() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (!SDL_GetHintBoolean(SDL_HINT_AUTO_UPDATE_JOYSTICKS, SDL_TRUE)) {
+      return true;
+    }
+    std::this_thread::yield();
+  }
+  return false;
+}
+
+void askToShowTheWindow() {
+  SDL_Event show{};
+  show.type = SDL_USEREVENT;
+  show.user.code = kShowWindowCode;
+  SDL_PushEvent(&show);
+}
+
+// While paused the layer leaves the pads alone (SDL would poll them every millisecond); what
+// they did meanwhile counts, as they then stand, once the game wakes.
+TEST_F(Pads, WhatThePadsDidDuringAPauseCountsOnWaking) {
+  using Change = std::function<void(std::optional<VirtualPad> & pad)>;
+  struct Case {
+    const char* what;
+    bool padHoldsRightBefore;
+    Change duringThePause;
+    std::vector<int> expected;
+  };
+  const Case cases[] = {
+      {"a pad plugged in with A held", false,
+       [](std::optional<VirtualPad>& pad) {
+         pad.emplace();
+         pad->press(SDL_CONTROLLER_BUTTON_A);
+       },
+       codes({kReturn})},
+      {"the pad holding Right pulled out", true,
+       [](std::optional<VirtualPad>& pad) { pad->unplug(); }, codes({})},
+      {"A pressed and held", true,
+       [](std::optional<VirtualPad>& pad) { pad->press(SDL_CONTROLLER_BUTTON_A); },
+       codes({kReturn, kRight})},
+      {"A pressed and let go", true,
+       [](std::optional<VirtualPad>& pad) {
+         pad->press(SDL_CONTROLLER_BUTTON_A);
+         pad->release(SDL_CONTROLLER_BUTTON_A);
+       },
+       codes({kRight})},
+  };
+  SDL_AddEventWatch(showWindowWhenAsked, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<VirtualPad> pad;
+    if (c.padHoldsRightBefore) {
+      pad.emplace();
+      pad->press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+      pump();
+      ASSERT_EQ(codesDown(), codes({kRight}));
+    }
+    SDL_HideWindow(testaccess::window());
+    bool paused = false;
+    std::thread player([&c, &pad, &paused] {
+      paused = pauseHasBegun();
+      if (paused) {
+        c.duringThePause(pad);
+      }
+      askToShowTheWindow();
+    });
+    const int result = pumpEvents();
+    player.join();
+    EXPECT_TRUE(paused) << "the paused game kept SDL updating the pads";
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(codesDown(), c.expected);
+    if (pad && pad->isPlugged()) {
+      pad->unplug();
+    }
+    pump();
+  }
+  SDL_DelEventWatch(showWindowWhenAsked, nullptr);
 }
 
 }  // namespace
