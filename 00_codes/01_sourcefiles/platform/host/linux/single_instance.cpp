@@ -107,12 +107,13 @@ LockOutcome lockInFirstPrivateDirectory(const std::vector<std::string>& director
       if (outcome != LockOutcome::kCannotLock) {
         return outcome;
       }
-      // A directory of our own with no usable lock file in it means something is wrong
-      // here; another place would let a second copy run beside one that locked this one.
-      failures += path + ": " + why;
+    }
+    failures.append(path).append(": ").append(why);
+    // A directory of our own with no usable lock file in it means something is wrong here;
+    // another place would let a second copy run beside one that locked this one.
+    if (directory >= 0) {
       break;
     }
-    failures += path + ": " + why;
   }
   SDL_SetError("no private place for the single-copy lock (%s)", failures.c_str());
   return LockOutcome::kCannotLock;
