@@ -48,9 +48,9 @@ trap cleanup EXIT
 
 # --- A desktop of our own: Xvfb with openbox, which gives new windows the focus. ---------
 start_virtual_desktop "$work/desktop"
-# The game allows one copy per user, locked in XDG_RUNTIME_DIR: a directory of our own keeps
-# a game started elsewhere on this machine from refusing ours.
-export XDG_RUNTIME_DIR="$work/runtime"
+# The game allows one copy per user: a lock directory of our own (QUILLMOOR_LOCK_DIR) keeps a
+# game started elsewhere on this machine from refusing ours.
+export XDG_RUNTIME_DIR="$work/runtime" QUILLMOOR_LOCK_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset SDL_VIDEODRIVER
 

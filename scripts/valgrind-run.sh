@@ -34,7 +34,7 @@ cmake --build "$build" --target quillmoor --parallel "$(nproc)" >/dev/null
 # repeat for a new press.
 start_virtual_desktop "$work/desktop" -ardelay 600000
 mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime" QUILLMOOR_LOCK_DIR="$work/runtime"
 
 cd "$root"
 # SDL's software renderer: under memcheck, Mesa's JIT-compiled OpenGL takes minutes to start

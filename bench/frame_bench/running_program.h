@@ -14,7 +14,8 @@ struct LaunchSettings {
   std::string shimPath;
   std::string presentLogPath;
   std::string outputPath;        // the program's standard output and error
-  std::string runtimeDirectory;  // XDG_RUNTIME_DIR, so no copy of the game elsewhere interferes
+  std::string runtimeDirectory;  // XDG_RUNTIME_DIR and the single-copy lock's directory, so no
+                                 // copy of the game elsewhere interferes
 };
 
 // Nanoseconds on CLOCK_MONOTONIC, the clock the present shim stamps with.

@@ -2,6 +2,7 @@
 // schedule after a late frame.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/host/desktop/frame_pacer.h"
@@ -50,6 +51,29 @@ TEST(FramePacer, AnEarlyFrameReturnsAtItsDeadlineAfterSleepingMostOfTheWay) {
       << "should leave half a millisecond to spin";
   EXPECT_GE(scripted.sleeps[0], deadline - (origin + 5'000) - 500 - 2);
   EXPECT_LE(scripted.readingsSinceSleep, 500) << "spun longer than the margin";
+}
+
+// The window moved to another display: the frames after it come at that display's rate.
+TEST(FramePacer, AChangedRateTakesOverFromTheNextFrame) {
+  struct Case {
+    int newRate;
+    Ticks expectedRate;  // a rate of 0 (unknown) keeps the one before
+  };
+  for (const Case c : {Case{144, 144}, Case{50, 50}, Case{60, 60}, Case{0, 60}}) {
+    SCOPED_TRACE("to " + std::to_string(c.newRate) + " a second");
+    ScriptedClock scripted;
+    FramePacer pacer(scripted.clock(), 60);
+    pacer.waitForNextFrame();
+    pacer.waitForNextFrame();
+    const Ticks lastDeadline = scripted.now;
+    pacer.changeRate(c.newRate);
+    for (int frame = 1; frame <= 10; ++frame) {
+      pacer.waitForNextFrame();
+      const Ticks expected = lastDeadline + frame * 1'000'000 / c.expectedRate;
+      EXPECT_GE(scripted.now + 3, expected) << "frame " << frame << " early";
+      EXPECT_LE(scripted.now, expected + 3) << "frame " << frame << " late";
+    }
+  }
 }
 
 TEST(FramePacer, RunsAtTheRateAskedWithoutDrift) {

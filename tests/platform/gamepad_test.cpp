@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <list>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -386,10 +387,13 @@ TEST_F(Pads, LosingFocusLetsGoOfKeysButNotOfPadButtons) {
   EXPECT_EQ(codesDown(), codes({kRight}));
 }
 
-// Brings the hidden window back from inside the layer's wait, on the thread that waits, as
-// soon as a pad's X button comes through.
-int showWindowOnX(void* /*data*/, SDL_Event* event) {
-  if (event->type == SDL_CONTROLLERBUTTONDOWN && event->cbutton.button == SDL_CONTROLLER_BUTTON_X) {
+// The paused game reads no pad until it wakes; the player brings the window back once the
+// pad's X button is down. Display-less drivers only keep the window's flags, so showing it
+// from the player's thread is safe there.
+constexpr Sint32 kShowWindowCode = 0x51;
+
+int showWindowWhenAsked(void* /*data*/, SDL_Event* event) {
+  if (event->type == SDL_USEREVENT && event->user.code == kShowWindowCode) {
     SDL_ShowWindow(testaccess::window());
   }
   return 1;
@@ -413,20 +417,110 @@ TEST_F(Pads, AfterAPauseThePadsReadAsTheyReallyStand) {
   pump();
   ASSERT_EQ(codesDown(), codes({kRight}));
 
-  SDL_AddEventWatch(showWindowOnX, nullptr);
+  SDL_AddEventWatch(showWindowWhenAsked, nullptr);
   SDL_HideWindow(testaccess::window());
   std::thread player([&pad] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     pad.press(SDL_CONTROLLER_BUTTON_X);
+    SDL_Event show{};
+    show.type = SDL_USEREVENT;
+    show.user.code = kShowWindowCode;
+    SDL_PushEvent(&show);
   });
   const int result = pumpEvents();
   player.join();
-  SDL_DelEventWatch(showWindowOnX, nullptr);
+  SDL_DelEventWatch(showWindowWhenAsked, nullptr);
 
   EXPECT_EQ(result, 0);
   EXPECT_EQ(SDL_GetWindowFlags(testaccess::window()) & SDL_WINDOW_HIDDEN, 0u);
   EXPECT_EQ(codesDown(), codes({kReturn, kRight}))
       << "Right held throughout, A held by the pad whatever the events said";
+}
+
+}  // namespace
+}  // namespace platform::testing
+
+namespace platform::testing {
+namespace {
+
+// The paused game has left the pads to themselves: SDL no longer updates them on its own.
+bool pauseHasBegun() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (!SDL_GetHintBoolean(SDL_HINT_AUTO_UPDATE_JOYSTICKS, SDL_TRUE)) {
+      return true;
+    }
+    std::this_thread::yield();
+  }
+  return false;
+}
+
+void askToShowTheWindow() {
+  SDL_Event show{};
+  show.type = SDL_USEREVENT;
+  show.user.code = kShowWindowCode;
+  SDL_PushEvent(&show);
+}
+
+// While paused the layer leaves the pads alone (SDL would poll them every millisecond); what
+// they did meanwhile counts, as they then stand, once the game wakes.
+TEST_F(Pads, WhatThePadsDidDuringAPauseCountsOnWaking) {
+  using Change = std::function<void(std::optional<VirtualPad> & pad)>;
+  struct Case {
+    const char* what;
+    bool padHoldsRightBefore;
+    Change duringThePause;
+    std::vector<int> expected;
+  };
+  const Case cases[] = {
+      {"a pad plugged in with A held", false,
+       [](std::optional<VirtualPad>& pad) {
+         pad.emplace();
+         pad->press(SDL_CONTROLLER_BUTTON_A);
+       },
+       codes({kReturn})},
+      {"the pad holding Right pulled out", true,
+       [](std::optional<VirtualPad>& pad) { pad->unplug(); }, codes({})},
+      {"A pressed and held", true,
+       [](std::optional<VirtualPad>& pad) { pad->press(SDL_CONTROLLER_BUTTON_A); },
+       codes({kReturn, kRight})},
+      {"A pressed and let go", true,
+       [](std::optional<VirtualPad>& pad) {
+         pad->press(SDL_CONTROLLER_BUTTON_A);
+         pad->release(SDL_CONTROLLER_BUTTON_A);
+       },
+       codes({kRight})},
+  };
+  SDL_AddEventWatch(showWindowWhenAsked, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<VirtualPad> pad;
+    if (c.padHoldsRightBefore) {
+      pad.emplace();
+      pad->press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+      pump();
+      ASSERT_EQ(codesDown(), codes({kRight}));
+    }
+    SDL_HideWindow(testaccess::window());
+    bool paused = false;
+    std::thread player([&c, &pad, &paused] {
+      paused = pauseHasBegun();
+      if (paused) {
+        c.duringThePause(pad);
+      }
+      askToShowTheWindow();
+    });
+    const int result = pumpEvents();
+    player.join();
+    EXPECT_TRUE(paused) << "the paused game kept SDL updating the pads";
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(codesDown(), c.expected);
+    if (pad && pad->isPlugged()) {
+      pad->unplug();
+    }
+    pump();
+  }
+  SDL_DelEventWatch(showWindowWhenAsked, nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include <SDL_keyboard.h>
 
@@ -92,6 +93,52 @@ TEST(OsKeyCodes, WindowsScanCodesGiveThePhysicalKey) {
   for (const CodeCase& key : cases) {
     EXPECT_EQ(scancodeForWindowsScanCode(static_cast<unsigned>(key.osCode)), key.expected)
         << "scan code 0x" << std::hex << key.osCode;
+  }
+}
+
+// A virtual key Windows says is down, read as the physical keys behind it. With NumLock off
+// keypad 8, 2, 4 and 6 send the arrows' virtual keys; the scan codes Windows reported decide.
+TEST(OsKeyCodes, HeldWindowsVirtualKeysGiveThePhysicalKeys) {
+  constexpr int kVkReturn = 0x0D, kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28,
+                kVkHome = 0x24, kVkNumpad8 = 0x68, kVkRightControl = 0xA3, kVkDivide = 0x6F;
+  struct Case {
+    const char* what;
+    int virtualKey;
+    unsigned mappedScanCode;
+    std::vector<int> reportedDown;  // game key codes
+    std::set<SDL_Scancode> expected;
+  };
+  const Case cases[] = {
+      {"keypad 8, NumLock off", kVkUp, 0xE048, {0x48}, {SDL_SCANCODE_KP_8}},
+      {"keypad 2, NumLock off", kVkDown, 0xE050, {0x50}, {SDL_SCANCODE_KP_2}},
+      {"keypad 4, NumLock off", kVkLeft, 0xE04B, {0x4B}, {SDL_SCANCODE_KP_4}},
+      {"keypad 6, NumLock off", kVkRight, 0xE04D, {0x4D}, {SDL_SCANCODE_KP_6}},
+      {"keypad 7, NumLock off", kVkHome, 0xE047, {0x47}, {SDL_SCANCODE_KP_7}},
+      {"keypad 8, mapped without E0", kVkUp, 0x48, {0x48}, {SDL_SCANCODE_KP_8}},
+      {"Up", kVkUp, 0xE048, {0xC8}, {SDL_SCANCODE_UP}},
+      {"Up and keypad 8 both", kVkUp, 0xE048, {0x48, 0xC8}, {SDL_SCANCODE_UP, SDL_SCANCODE_KP_8}},
+      {"Up held since before the game listened", kVkUp, 0xE048, {}, {SDL_SCANCODE_UP}},
+      {"Up held from before, mapped without E0", kVkUp, 0x48, {}, {SDL_SCANCODE_UP}},
+      {"Right, another key reported", kVkRight, 0xE04D, {0x48}, {SDL_SCANCODE_RIGHT}},
+      {"keypad 8, NumLock on", kVkNumpad8, 0x48, {0x48}, {SDL_SCANCODE_KP_8}},
+      {"Return", kVkReturn, 0x1C, {}, {SDL_SCANCODE_RETURN}},
+      {"right Control, mapped without E0", kVkRightControl, 0x1D, {}, {SDL_SCANCODE_RCTRL}},
+      {"keypad divide, mapped without E0", kVkDivide, 0x35, {}, {SDL_SCANCODE_KP_DIVIDE}},
+      {"no scan code", 0xFF, 0, {}, {}},
+  };
+  for (const Case& c : cases) {
+    ReportedWindowsKeys reported{};
+    for (const int code : c.reportedDown) {
+      reported[code] = true;
+    }
+    std::set<SDL_Scancode> got;
+    for (const SDL_Scancode key :
+         scancodesForHeldWindowsKey(c.virtualKey, c.mappedScanCode, reported)) {
+      if (key != SDL_SCANCODE_UNKNOWN) {
+        got.insert(key);
+      }
+    }
+    EXPECT_EQ(got, c.expected) << c.what;
   }
 }
 

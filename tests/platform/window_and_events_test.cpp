@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -211,7 +212,7 @@ TEST(StartUp, FailsWithoutAWindowWhileAnotherCopyHoldsTheLock) {
   ASSERT_EQ(pipe(ready), 0);
   const pid_t otherCopy = fork();
   if (otherCopy == 0) {
-    const char answer = acquireSingleInstanceLock() ? 'y' : 'n';
+    const char answer = acquireSingleInstanceLock() == LockOutcome::kTaken ? 'y' : 'n';
     if (write(ready[1], &answer, 1) != 1) {
       _exit(2);
     }
@@ -238,7 +239,7 @@ TEST(StartUp, FailsWithoutAWindowWhileAnotherCopyHoldsTheLock) {
 // lock of its own, which flock refuses while any other open of it, even in this process,
 // holds the lock.
 bool lockFileIsFree() {
-  const std::string path = std::string(SDL_getenv("XDG_RUNTIME_DIR")) + "/quillmoor.lock";
+  const std::string path = std::string(SDL_getenv("QUILLMOOR_LOCK_DIR")) + "/quillmoor.lock";
   const int file = open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (file < 0) {
     return true;
@@ -269,6 +270,30 @@ TEST(StartUp, AFailedStartReleasesEverythingAndWritesNothingWithLoggingOff) {
   EXPECT_NE(loud, "") << "with logging on the failure is reported (and the capture works)";
 
   EXPECT_TRUE(lockFileIsFree()) << "the failed start kept the single-copy lock";
+}
+
+// A lock that cannot be made at all is a fault of its own, not a second copy: the player
+// must learn which, from standard error, when logging is on.
+TEST(StartUp, ALockThatCannotBeMadeIsReportedAsSuchNotAsAnotherCopy) {
+  releaseSingleInstanceLock();
+  const std::string lockDirectory = SDL_getenv("QUILLMOOR_LOCK_DIR");
+  const std::string openToAll = lockDirectory + "/open-to-all";
+  ASSERT_EQ(mkdir(openToAll.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(openToAll.c_str(), 0777), 0);
+  setenv("QUILLMOOR_LOCK_DIR", openToAll.c_str(), 1);
+  setLogging(true);
+  int result = 0;
+  const std::string written = standardErrorWrittenBy([&result] { result = start(); });
+  setLogging(false);
+  setenv("QUILLMOOR_LOCK_DIR", lockDirectory.c_str(), 1);
+  const Uint32 sdlParts = SDL_WasInit(0);
+  stop();
+
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(sdlParts, 0u) << "SDL was started without the lock";
+  EXPECT_NE(written.find("Cannot tell whether another copy"), std::string::npos) << written;
+  EXPECT_NE(written.find(openToAll), std::string::npos) << "the place is not named: " << written;
+  EXPECT_EQ(written.find("already running"), std::string::npos) << written;
 }
 
 }  // namespace

@@ -39,11 +39,15 @@ bool sleepUntilWoken();
 
 // The single-copy lock: linux/ (flock), windows/ (a named mutex), browser/ (a Web Lock).
 
-// Takes the process-wide "game is running" lock. True when this process holds it (also when
-// it already did), false when another process holds it or it cannot be had at all. The lock
-// is never given back by hand: the operating system frees it when the process ends, however
-// it ends, so a crashed copy never blocks the next one.
-bool acquireSingleInstanceLock();
+enum class LockOutcome {
+  kTaken,            // this process holds the lock (also when it already did)
+  kAnotherCopyRuns,  // another process holds it
+  kCannotLock,       // no lock could be made at all; SDL_GetError() says why
+};
+// Takes the process-wide "game is running" lock. The lock is never given back by hand: the
+// operating system frees it when the process ends, however it ends, so a crashed copy never
+// blocks the next one.
+LockOutcome acquireSingleInstanceLock();
 // Gives the lock back early; only for a start-up that failed after taking it, so that a
 // half-started copy leaves nothing behind.
 void releaseSingleInstanceLock();

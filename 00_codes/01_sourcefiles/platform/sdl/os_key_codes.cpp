@@ -33,6 +33,17 @@ constexpr InputCodeKey kLaterInputCodes[] = {
     {127, SDL_SCANCODE_APPLICATION},
 };
 
+// Windows's virtual keys (winuser.h) of the keys that are extended everywhere, and of the
+// cursor block, whose keys the keypad also sends while NumLock is off.
+constexpr int kCursorBlockVirtualKeys[] = {0x21, 0x22, 0x23, 0x24, 0x25,
+                                           0x26, 0x27, 0x28, 0x2D, 0x2E};
+constexpr int kOtherExtendedVirtualKeys[] = {0xA3, 0xA5, 0x5B, 0x5C, 0x5D, 0x6F};
+
+template <std::size_t N>
+bool isOneOf(int virtualKey, const int (&keys)[N]) {
+  return std::find(std::begin(keys), std::end(keys), virtualKey) != std::end(keys);
+}
+
 }  // namespace
 
 SDL_Scancode scancodeForXKeycode(int xKeycode) {
@@ -59,6 +70,28 @@ SDL_Scancode scancodeForWindowsScanCode(unsigned scanCode) {
     return scancodeForGameKeyCode(scanByte | kExtendedBit);
   }
   return SDL_SCANCODE_UNKNOWN;
+}
+
+std::array<SDL_Scancode, 2> scancodesForHeldWindowsKey(int virtualKey, unsigned mappedScanCode,
+                                                       const ReportedWindowsKeys& reported) {
+  const int scanByte = static_cast<int>(mappedScanCode & 0x7F);
+  if (mappedScanCode == 0) {
+    return {SDL_SCANCODE_UNKNOWN, SDL_SCANCODE_UNKNOWN};
+  }
+  // MapVirtualKey does not always mark these as extended; left as it gives them, they would
+  // read as the keypad's keys.
+  if (isOneOf(virtualKey, kOtherExtendedVirtualKeys)) {
+    return {scancodeForGameKeyCode(scanByte | kExtendedBit), SDL_SCANCODE_UNKNOWN};
+  }
+  if (!isOneOf(virtualKey, kCursorBlockVirtualKeys)) {
+    return {scancodeForWindowsScanCode(mappedScanCode), SDL_SCANCODE_UNKNOWN};
+  }
+  const int keypadCode = scanByte;
+  const int cursorCode = scanByte | kExtendedBit;
+  const bool keypadDown = reported[keypadCode];
+  const bool cursorDown = reported[cursorCode] || !keypadDown;
+  return {keypadDown ? scancodeForGameKeyCode(keypadCode) : SDL_SCANCODE_UNKNOWN,
+          cursorDown ? scancodeForGameKeyCode(cursorCode) : SDL_SCANCODE_UNKNOWN};
 }
 
 }  // namespace platform

@@ -92,9 +92,16 @@ int start() {
   // GL drivers report trouble straight to the standard error stream.
   const QuietStandardError quiet(!settings.logging);
   // Before SDL is touched, so that a second copy never flashes a window.
-  if (!acquireSingleInstanceLock()) {
-    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Another copy of the game is already running");
-    return -1;
+  switch (acquireSingleInstanceLock()) {
+    case LockOutcome::kTaken:
+      break;
+    case LockOutcome::kAnotherCopyRuns:
+      SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Another copy of the game is already running");
+      return -1;
+    case LockOutcome::kCannotLock:
+      SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
+                   "Cannot tell whether another copy of the game runs: %s", SDL_GetError());
+      return -1;
   }
   layer.emplace();
   if (const char* failed = layer->open(settings)) {

@@ -2,6 +2,7 @@
 // The single-copy lock in the browser: a Web Lock held for the page's lifetime, so a second tab
 // of the game (same site) does not start. Web Locks exist only in secure contexts (https, or
 // http from the machine itself); elsewhere the lock cannot be had.
+#include <SDL_error.h>
 #include <emscripten.h>
 
 #include "platform/host/host.h"
@@ -9,11 +10,12 @@
 namespace platform {
 namespace {
 
-// 1 once this page holds the lock. The browser releases it when the page goes away.
+// 1 once this page holds the lock, 0 while another tab holds it, -1 where Web Locks cannot be
+// had. The browser releases it when the page goes away.
 // clang-format off
 EM_ASYNC_JS(int, requestGameLock, (), {
   if (!navigator.locks) {
-    return 0;
+    return -1;
   }
   return await new Promise(function (resolve) {
     navigator.locks.request('quillmoor-running', {ifAvailable: true}, function (lock) {
@@ -26,7 +28,7 @@ EM_ASYNC_JS(int, requestGameLock, (), {
       resolve(1);
       // Held until the page ends or the game gives it back.
       return new Promise(function (release) { Module.releaseGameLock = release; });
-    }).catch(function () { resolve(0); });
+    }).catch(function () { resolve(-1); });
   });
 });
 
@@ -42,11 +44,17 @@ bool lockHeld = false;
 
 }  // namespace
 
-bool acquireSingleInstanceLock() {
-  if (!lockHeld) {
-    lockHeld = requestGameLock() != 0;
+LockOutcome acquireSingleInstanceLock() {
+  if (lockHeld) {
+    return LockOutcome::kTaken;
   }
-  return lockHeld;
+  const int answer = requestGameLock();
+  lockHeld = answer > 0;
+  if (answer < 0) {
+    SDL_SetError("this page cannot use Web Locks (it needs https, or http from this machine)");
+    return LockOutcome::kCannotLock;
+  }
+  return lockHeld ? LockOutcome::kTaken : LockOutcome::kAnotherCopyRuns;
 }
 
 void releaseSingleInstanceLock() {

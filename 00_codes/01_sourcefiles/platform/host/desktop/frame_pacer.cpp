@@ -18,6 +18,17 @@ void FramePacer::restart() {
   frameNumber_ = 0;
 }
 
+void FramePacer::changeRate(int framesPerSecond) {
+  if (framesPerSecond <= 0 || framesPerSecond == framesPerSecond_) {
+    return;
+  }
+  // The schedule starts afresh at the last deadline, so no frame is shortened or stretched
+  // by the old rate's count of frames.
+  origin_ = deadlineOf(frameNumber_);
+  frameNumber_ = 0;
+  framesPerSecond_ = framesPerSecond;
+}
+
 FramePacer::Ticks FramePacer::deadlineOf(std::uint64_t frameNumber) const {
   return origin_ + frameNumber * clock_.ticksPerSecond / static_cast<Ticks>(framesPerSecond_);
 }

@@ -29,6 +29,9 @@ class FramePacer {
 
   // The next frame is due one period from now.
   void restart();
+  // Holds a new rate from the next frame on (the window moved to another display), one
+  // period of it after the frame just finished.
+  void changeRate(int framesPerSecond);
   // Returns at the current frame's deadline, or at once when that has already passed.
   void waitForNextFrame();
 

@@ -26,9 +26,8 @@ enum class Pacing {
   kSelfPaced,      // presenting returns early, so the layer keeps the rate
 };
 
-int readDisplayRate(SDL_Window* window) {
+int readDisplayRate(int display) {
   SDL_DisplayMode mode{};
-  const int display = SDL_GetWindowDisplayIndex(window);
   if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) {
     return kFallbackRefreshRate;
   }
@@ -78,6 +77,19 @@ struct FrameWait {
 
 std::optional<FrameWait> frameWait;
 
+// A window moved to a display of another refresh rate is paced at that display's rate, as
+// the vertical blank paces it where presenting waits for it.
+int followDisplay(void* /*userdata*/, SDL_Event* event) {
+  if (frameWait && event->type == SDL_WINDOWEVENT &&
+      event->window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+    frameWait->displayRate = readDisplayRate(event->window.data1);
+    if (frameWait->pacer) {
+      frameWait->pacer->changeRate(frameWait->displayRate);
+    }
+  }
+  return 1;
+}
+
 }  // namespace
 
 // Some set-ups say they wait for the vertical blank and do not: the software renderer, and
@@ -86,7 +98,8 @@ std::optional<FrameWait> frameWait;
 void startFrameWait(SDL_Window* window, SDL_Renderer* renderer) {
   FrameWait& wait = frameWait.emplace();
   wait.pacedRenderer = renderer;
-  wait.displayRate = readDisplayRate(window);
+  wait.displayRate = readDisplayRate(SDL_GetWindowDisplayIndex(window));
+  SDL_AddEventWatch(followDisplay, nullptr);
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer, &info);
   const bool claimsVsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
@@ -125,6 +138,7 @@ void restartFrameWait() {
 }
 
 void stopFrameWait() {
+  SDL_DelEventWatch(followDisplay, nullptr);
   frameWait.reset();
 }
 

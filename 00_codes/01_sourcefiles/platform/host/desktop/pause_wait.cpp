@@ -28,8 +28,16 @@ bool gameMayRun(SDL_Window* window) {
 }
 
 // Waits for the next event without taking it: the layer handles it with the rest.
+// SDL 2.26's event wait falls back to polling every millisecond while it updates open pads
+// itself, which would wake a paused game about a thousand times a second with a pad plugged
+// in. So pads are left alone while the game sleeps: a pad plugged in, pulled out or pressed
+// meanwhile is read once on waking, and the layer then takes every pad as it stands.
 bool sleepUntilWoken() {
-  return SDL_WaitEvent(nullptr) != 0;
+  SDL_SetHintWithPriority(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0", SDL_HINT_OVERRIDE);
+  const bool woken = SDL_WaitEvent(nullptr) != 0;
+  SDL_ResetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS);
+  SDL_GameControllerUpdate();
+  return woken;
 }
 
 }  // namespace platform

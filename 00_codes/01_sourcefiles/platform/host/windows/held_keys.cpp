@@ -1,4 +1,10 @@
+// Windows host; may use SDL and the Win32 API.
 // The keys down right now on Windows: each virtual key's physical state, by its scan code.
+// Where one virtual key stands for two keys (keypad 8 and Up with NumLock off), the scan codes
+// Windows reported as raw input, which it sends even while another window has the keyboard,
+// tell which one is down.
+#include <SDL_system.h>
+#include <SDL_syswm.h>
 #include <windows.h>
 
 #include "platform/host/host.h"
@@ -7,31 +13,13 @@
 namespace platform {
 namespace {
 
-// Keys Windows names by a virtual key whose scan code it may give without the E0 prefix
-// (the cursor and editing blocks would read as the keypad's).
-bool isExtendedKey(int virtualKey) {
-  switch (virtualKey) {
-    case VK_LEFT:
-    case VK_UP:
-    case VK_RIGHT:
-    case VK_DOWN:
-    case VK_INSERT:
-    case VK_DELETE:
-    case VK_HOME:
-    case VK_END:
-    case VK_PRIOR:
-    case VK_NEXT:
-    case VK_RCONTROL:
-    case VK_RMENU:
-    case VK_LWIN:
-    case VK_RWIN:
-    case VK_APPS:
-    case VK_DIVIDE:
-      return true;
-    default:
-      return false;
-  }
-}
+constexpr USHORT kGenericDesktopUsagePage = 0x01;
+constexpr USHORT kKeyboardUsage = 0x06;
+constexpr int kExtendedBit = 0x80;
+
+// The window raw input is sent to, and what it reported, by game key code.
+HWND listeningWindow = nullptr;
+ReportedWindowsKeys reportedDown{};
 
 // Either-side Shift, Control and Alt repeat what their sided keys say, and Pause shares a
 // scan byte with Num Lock.
@@ -40,21 +28,58 @@ bool standsForAnotherKey(int virtualKey) {
          virtualKey == VK_PAUSE;
 }
 
+// Runs for every message SDL takes from the queue, before SDL handles it.
+void noteRawKeyboardInput(void* /*userdata*/, void* /*window*/, unsigned int message,
+                          Uint64 /*wParam*/, Sint64 lParam) {
+  if (message != WM_INPUT) {
+    return;
+  }
+  RAWINPUT input{};
+  UINT size = sizeof input;
+  if (GetRawInputData(reinterpret_cast<HRAWINPUT>(lParam), RID_INPUT, &input, &size,
+                      sizeof(RAWINPUTHEADER)) == static_cast<UINT>(-1) ||
+      input.header.dwType != RIM_TYPEKEYBOARD) {
+    return;
+  }
+  const RAWKEYBOARD& key = input.data.keyboard;
+  if ((key.Flags & RI_KEY_E1) != 0 || key.MakeCode == 0 || key.MakeCode >= kExtendedBit) {
+    return;
+  }
+  const int code = key.MakeCode | ((key.Flags & RI_KEY_E0) != 0 ? kExtendedBit : 0);
+  reportedDown[code] = (key.Flags & RI_KEY_BREAK) == 0;
+}
+
+// Asks for the keyboard's raw input into the game's window, also while it is inactive. A
+// window made anew (the layer started again) is asked for anew, with nothing reported yet.
+void listenToTheKeyboard(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.info.win.window == listeningWindow) {
+    return;
+  }
+  const RAWINPUTDEVICE keyboard{kGenericDesktopUsagePage, kKeyboardUsage, RIDEV_INPUTSINK,
+                                info.info.win.window};
+  reportedDown.fill(false);
+  if (RegisterRawInputDevices(&keyboard, 1, sizeof keyboard) != FALSE) {
+    listeningWindow = info.info.win.window;
+    SDL_SetWindowsMessageHook(noteRawKeyboardInput, nullptr);
+  }
+}
+
 }  // namespace
 
-bool readHeldKeys(SDL_Window* /*window*/, HeldScancodes& held) {
+bool readHeldKeys(SDL_Window* window, HeldScancodes& held) {
+  listenToTheKeyboard(window);
   held.fill(false);
   for (int virtualKey = 1; virtualKey < 256; ++virtualKey) {
     if (standsForAnotherKey(virtualKey) || (GetAsyncKeyState(virtualKey) & 0x8000) == 0) {
       continue;
     }
-    unsigned scanCode = MapVirtualKeyW(static_cast<UINT>(virtualKey), MAPVK_VK_TO_VSC_EX);
-    if (scanCode != 0 && isExtendedKey(virtualKey)) {
-      scanCode = 0xE000 | (scanCode & 0xFF);
-    }
-    const SDL_Scancode scancode = scancodeForWindowsScanCode(scanCode);
-    if (scancode != SDL_SCANCODE_UNKNOWN) {
-      held[scancode] = true;
+    const unsigned scanCode = MapVirtualKeyW(static_cast<UINT>(virtualKey), MAPVK_VK_TO_VSC_EX);
+    for (const SDL_Scancode key : scancodesForHeldWindowsKey(virtualKey, scanCode, reportedDown)) {
+      if (key != SDL_SCANCODE_UNKNOWN) {
+        held[key] = true;
+      }
     }
   }
   return true;

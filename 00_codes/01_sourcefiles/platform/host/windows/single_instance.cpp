@@ -20,22 +20,22 @@ HANDLE heldMutex = nullptr;
 
 }  // namespace
 
-bool acquireSingleInstanceLock() {
+LockOutcome acquireSingleInstanceLock() {
   if (heldMutex != nullptr) {
-    return true;
+    return LockOutcome::kTaken;
   }
   HANDLE mutex = CreateMutexW(nullptr, FALSE, kMutexName);
   // No handle at all means the name is taken by something we may not open (another user's
   // object, or an object of another kind): the game cannot tell it is alone, so it stays out.
   if (mutex == nullptr) {
-    return false;
+    return LockOutcome::kAnotherCopyRuns;
   }
   if (GetLastError() == ERROR_ALREADY_EXISTS) {
     CloseHandle(mutex);
-    return false;
+    return LockOutcome::kAnotherCopyRuns;
   }
   heldMutex = mutex;
-  return true;
+  return LockOutcome::kTaken;
 }
 
 void releaseSingleInstanceLock() {
