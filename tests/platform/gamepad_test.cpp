@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <list>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -415,14 +417,40 @@ TEST_F(Pads, AfterAPauseThePadsReadAsTheyReallyStand) {
 
   SDL_AddEventWatch(showWindowOnX, nullptr);
   SDL_HideWindow(testaccess::window());
-  std::thread player([&pad] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    pad.press(SDL_CONTROLLER_BUTTON_X);
+  // X goes down once the layer is asleep in its wait, not before it: the wait is where SDL
+  // finds the queue empty a second time (the first may be the last look that ends the
+  // layer's draining of the events already there).
+  int emptyLooks = 0;
+  bool pressed = false;
+  pad.whenPolled([&] {
+    if (!pressed && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0 &&
+        ++emptyLooks == 2) {
+      pad.press(SDL_CONTROLLER_BUTTON_X);
+      pressed = true;
+    }
+  });
+  // Should the layer never look at the pads while it waits, X still ends the wait, late,
+  // and the test fails below instead of hanging.
+  std::mutex mutex;
+  std::condition_variable woken;
+  bool returned = false;
+  std::thread rescuer([&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (!woken.wait_for(lock, std::chrono::seconds(10), [&] { return returned; })) {
+      pad.press(SDL_CONTROLLER_BUTTON_X);
+    }
   });
   const int result = pumpEvents();
-  player.join();
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    returned = true;
+  }
+  woken.notify_one();
+  rescuer.join();
+  pad.whenPolled(nullptr);
   SDL_DelEventWatch(showWindowOnX, nullptr);
 
+  EXPECT_TRUE(pressed) << "the layer never polled the pads while it waited";
   EXPECT_EQ(result, 0);
   EXPECT_EQ(SDL_GetWindowFlags(testaccess::window()) & SDL_WINDOW_HIDDEN, 0u);
   EXPECT_EQ(codesDown(), codes({kReturn, kRight}))

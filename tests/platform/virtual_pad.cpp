@@ -12,6 +12,8 @@ VirtualPad::VirtualPad(SDL_JoystickType type) {
   description.naxes = SDL_CONTROLLER_AXIS_MAX;
   description.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
   description.name = "Quillmoor test pad";
+  description.Update = &VirtualPad::polled;
+  description.userdata = this;
   const int deviceIndex = SDL_JoystickAttachVirtualEx(&description);
   EXPECT_GE(deviceIndex, 0) << SDL_GetError();
   joystick_ = deviceIndex >= 0 ? SDL_JoystickOpen(deviceIndex) : nullptr;
@@ -40,6 +42,13 @@ void VirtualPad::unplug() {
     }
   }
   FAIL() << "the pad to unplug is not attached";
+}
+
+void VirtualPad::polled(void* pad) {
+  const std::function<void()>& action = static_cast<VirtualPad*>(pad)->whenPolled_;
+  if (action) {
+    action();
+  }
 }
 
 void VirtualPad::setButton(int rawButton, Uint8 state) {

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <string>
 
 namespace platform::testing {
@@ -27,9 +28,15 @@ class VirtualPad {
   void release(int rawButton) { setButton(rawButton, SDL_RELEASED); }
   void tilt(SDL_GameControllerAxis axis, int value);
   void unplug();
+  // Runs `action` (when set) each time SDL polls the pad, on the thread that pumps SDL's
+  // events, before SDL reads the pad's state: a change it makes is seen in that poll.
+  void whenPolled(std::function<void()> action) { whenPolled_ = std::move(action); }
 
  private:
   void setButton(int rawButton, Uint8 state);
+  static void polled(void* pad);
+
+  std::function<void()> whenPolled_;
 
   SDL_Joystick* joystick_ = nullptr;  // the test's own handle to steer the pad by
 };
