@@ -9,6 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
 source "$root/scripts/virtual-desktop.sh"
 "$root/scripts/deps.sh" "${WINDOWS_TEST_PACKAGES[@]}"
+"$root/scripts/check-programs.sh" "${WINDOWS_TEST_PROGRAMS[@]}"
 "$root/scripts/build-windows.sh" >/dev/null
 
 name=quillmoor-windows-x86_64
