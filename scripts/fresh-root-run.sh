@@ -26,6 +26,7 @@ source "$root/scripts/virtual-desktop.sh"
 
 if [ ! -d "$roots/base" ]; then
   # The archive this machine installs Debian 12 from, as its apt configuration names it.
+  # shellcheck disable=SC2016 # apt's own $(FIELD) placeholders
   archive=$(apt-get indextargets --format '$(REPO_URI) $(CODENAME)' |
     awk '$2 == "bookworm" { print $1; exit }')
   [ -n "$archive" ] || { echo "this machine's apt names no Debian 12 archive" >&2; exit 1; }
@@ -37,7 +38,11 @@ target="$roots/$name"
 rm -rf "$target"
 cp -a "$roots/base" "$target"
 # The machine's own apt sources and name resolution, as a new machine on this network has.
-cp -a /etc/apt/sources.list.d/. "$target/etc/apt/sources.list.d/"
+shopt -s nullglob
+for sources in /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+  cp "$sources" "$target/etc/apt/sources.list.d/"
+done
+shopt -u nullglob
 if [ -f /etc/apt/sources.list ]; then cp /etc/apt/sources.list "$target/etc/apt/"; fi
 cp -L /etc/resolv.conf "$target/etc/resolv.conf"
 mkdir "$target/quillmoor"
