@@ -37,7 +37,9 @@ fi
 target="$roots/$name"
 rm -rf "$target"
 cp -a "$roots/base" "$target"
-# The machine's own apt sources and name resolution, as a new machine on this network has.
+# The machine's own apt sources (in place of the one debootstrap wrote) and name resolution,
+# as a new machine on this network has.
+rm -f "$target/etc/apt/sources.list"
 shopt -s nullglob
 for sources in /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
   cp "$sources" "$target/etc/apt/sources.list.d/"
