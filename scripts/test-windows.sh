@@ -7,19 +7,8 @@
 # "windows: N passed, N failed", also when a step stops it early.
 set -eEuo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/scripts/packages.sh"
 source "$root/scripts/virtual-desktop.sh"
-"$root/scripts/deps.sh" "${WINDOWS_TEST_PACKAGES[@]}"
-"$root/scripts/check-programs.sh" "${WINDOWS_TEST_PROGRAMS[@]}"
-"$root/scripts/build-windows.sh" >/dev/null
-
-name=quillmoor-windows-x86_64
-work=$(mktemp -d)
-# Screenshots and logs of the last run stay here for a look after a failure.
-evidence="$root/build-windows/smoke"
-rm -rf "$evidence"
-mkdir -p "$evidence"
-
+work=""
 game_pid=""
 decoy_pid=""
 watcher_pid=""
@@ -35,7 +24,7 @@ cleanup() {
     status=1
   fi
   # Only what this run started: the Wine processes of its own prefix, its X server.
-  if [ -d "$work/prefix" ]; then
+  if [ -n "$work" ] && [ -d "$work/prefix" ]; then
     WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
   fi
   for pid in $game_pid $decoy_pid $watcher_pid; do
@@ -43,7 +32,7 @@ cleanup() {
   done
   stop_virtual_desktop
   wait 2>/dev/null || true
-  rm -rf "$work"
+  if [ -n "$work" ]; then rm -rf "$work"; fi
   exit "$status"
 }
 trap cleanup EXIT
@@ -65,6 +54,18 @@ finish() {
   echo "windows: $passed passed, $failed failed"
   exit $((failed > 0))
 }
+
+source "$root/scripts/packages.sh"
+"$root/scripts/deps.sh" "${WINDOWS_TEST_PACKAGES[@]}"
+"$root/scripts/check-programs.sh" "${WINDOWS_TEST_PROGRAMS[@]}"
+"$root/scripts/build-windows.sh" >/dev/null
+
+name=quillmoor-windows-x86_64
+work=$(mktemp -d)
+# Screenshots and logs of the last run stay here for a look after a failure.
+evidence="$root/build-windows/smoke"
+rm -rf "$evidence"
+mkdir -p "$evidence"
 
 # --- The zip: what a player unpacks ---------------------------------------------------
 cmake -E chdir "$work" cmake -E tar xf "$root/dist/$name.zip"
