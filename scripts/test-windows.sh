@@ -143,6 +143,8 @@ wait_for_window() {
   window=""
 }
 
+focus_game() { timeout 10 xdotool windowfocus --sync "$window"; }
+
 start_game "$work/first.status"
 game_pid=$!
 wait_for_window
@@ -242,8 +244,6 @@ press_escape_until_exit() {
   wait_for_exit_status "$1" 30
   xdotool keyup Escape
 }
-
-focus_game() { timeout 10 xdotool windowfocus --sync "$window"; }
 
 if result=$(shows_frame "$work/title.png" title); then
   pass "the title frame is shown, pixel for pixel"
