@@ -58,8 +58,10 @@ mount_into() { # mount_into WHERE MOUNT-ARGUMENTS...
 }
 command_pid=""
 finish() {
-  if [ -n "$command_pid" ]; then kill "$command_pid" 2>/dev/null || true; fi
-  wait 2>/dev/null || true
+  if [ -n "$command_pid" ]; then
+    kill "$command_pid" 2>/dev/null || true
+    wait "$command_pid" 2>/dev/null || true
+  fi
   stop_virtual_desktop
   for path in "${mounted[@]}"; do umount -R "$path" 2>/dev/null || umount -lR "$path" || true; done
 }
