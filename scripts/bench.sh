@@ -23,8 +23,8 @@ if [ "${1:-}" = "--raised-priority" ]; then
 fi
 source "$root/scripts/packages.sh"
 source "$root/scripts/virtual-desktop.sh"
-"$root/scripts/deps.sh" "${BUILD_PACKAGES[@]}" libbenchmark-dev xvfb xauth openbox xdotool \
-  x11-utils imagemagick "${WEB_TEST_PACKAGES[@]}"
+"$root/scripts/deps.sh" "${BENCH_PACKAGES[@]}"
+"$root/scripts/check-programs.sh" "${BENCH_PROGRAMS[@]}"
 
 # The browser build: the zip as a player downloads it, served and played in Chromium.
 web_bench() {

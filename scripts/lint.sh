@@ -6,6 +6,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
 "$root/scripts/deps.sh" "${LINT_PACKAGES[@]}"
+"$root/scripts/check-programs.sh" "${LINT_PROGRAMS[@]}"
 
 sources="$root/00_codes/01_sourcefiles"
 build="$root/build-lint"

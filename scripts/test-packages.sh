@@ -6,9 +6,15 @@
 # directory. Ends with "N passed, N failed".
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# Said before anything is built: installing and removing the .deb needs root.
+if [ "$(id -u)" -ne 0 ]; then
+  echo "scripts/test-packages.sh installs and removes the quillmoor package: run it as root" >&2
+  exit 1
+fi
 source "$root/scripts/packages.sh"
 source "$root/scripts/virtual-desktop.sh"
 "$root/scripts/deps.sh" "${PACKAGE_TEST_PACKAGES[@]}"
+"$root/scripts/check-programs.sh" "${PACKAGE_TEST_PROGRAMS[@]}"
 "$root/scripts/package.sh"
 
 version=$(sed -n 's/^project(Quillmoor VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
@@ -85,34 +91,26 @@ wait_for_title_frame() {
   return 1
 }
 
-# Presses Escape as a player does once the window is theirs. SDL on X11 counts a gained
-# focus only after 200 ms, at the next event it handles, and the game sleeps while it is not
-# focused: the pointer moving over the window, as a player's hand does, is that event.
-press_escape() {
-  local window=$1
+# quits_with_escape PID WINDOW: holds Escape down on the game's window until the process
+# has ended, as a player keeps a key down until the game reacts. SDL on X11 counts a gained
+# focus only at the next event it handles, and the game sleeps while it is not focused: the
+# pointer moving over the window, as a player's hand does, is that event; once focused, the
+# game reads Escape as held. A game still running after 10 s is killed, and the answer is
+# false.
+quits_with_escape() {
+  local pid=$1 window=$2 step
   xdotool windowactivate --sync "$window" 2>/dev/null || true
-  for _ in $(seq 50); do
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ] && break
-    sleep 0.1
-  done
-  sleep 0.3
-  xdotool mousemove --window "$window" 10 10
-  sleep 0.05
-  xdotool mousemove --window "$window" 20 20
-  sleep 0.2
   xdotool keydown Escape
-  sleep 0.1
-  xdotool keyup Escape
-}
-
-# ends_within_ten_seconds PID: waits for the process to end; one still running after 10 s is
-# killed, and the answer is false.
-ends_within_ten_seconds() {
-  for _ in $(seq 100); do
-    kill -0 "$1" 2>/dev/null || return 0
+  for step in $(seq 100); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      xdotool keyup Escape
+      return 0
+    fi
+    xdotool mousemove --window "$window" $((10 + step % 2 * 10)) 10 2>/dev/null || true
     sleep 0.1
   done
-  kill -9 "$1" 2>/dev/null || true
+  xdotool keyup Escape
+  kill -9 "$pid" 2>/dev/null || true
   return 1
 }
 
@@ -128,13 +126,12 @@ play() {
   background_pids+=("$pid")
   if window=$(wait_for_title_frame "$label"); then
     pass "$label: window titled Quillmoor shows the title background"
-    press_escape "$window"
+    if ! quits_with_escape "$pid" "$window"; then
+      fail "$label: Escape ends the game" "exit within 10 s" "still running"
+    fi
   else
     fail "$label: window titled Quillmoor shows the title background" "0 pixels differ" "$window"
-    kill "$pid" 2>/dev/null || true
-  fi
-  if ! ends_within_ten_seconds "$pid"; then
-    fail "$label: Escape ends the game" "exit within 10 s" "still running"
+    kill -9 "$pid" 2>/dev/null || true
   fi
   wait "$pid" || status=$?
   expect_equal "$label: exit code" 0 "$status"
@@ -151,8 +148,7 @@ play_from_menu() {
   if window=$(wait_for_title_frame menu); then
     pass "menu: window titled Quillmoor shows the title background"
     pid=$(xdotool getwindowpid "$window")
-    press_escape "$window"
-    if ends_within_ten_seconds "$pid"; then
+    if quits_with_escape "$pid" "$window"; then
       pass "menu: Escape ends the game"
     else
       fail "menu: Escape ends the game" "exit within 10 s" "still running"

@@ -3,34 +3,37 @@
 # plays it under Wine (64-bit, fresh prefix) in Xvfb as a person would: the window, the
 # title frame, Return to the conquest screen, a second copy refused, Escape to quit; then
 # keys already held when the window becomes active, at launch or coming back from another
-# window, which must act as held keys.
-set -euo pipefail
+# window, which must act as held keys. Every key is held until its effect shows. Ends with
+# "windows: N passed, N failed", also when a step stops it early.
+set -eEuo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/scripts/packages.sh"
 source "$root/scripts/virtual-desktop.sh"
-"$root/scripts/deps.sh" "${WINDOWS_TEST_PACKAGES[@]}"
-"$root/scripts/build-windows.sh" >/dev/null
-
-name=quillmoor-windows-x86_64
-work=$(mktemp -d)
-# Screenshots and logs of the last run stay here for a look after a failure.
-evidence="$root/build-windows/smoke"
-rm -rf "$evidence"
-mkdir -p "$evidence"
-
+work=""
 game_pid=""
 decoy_pid=""
+watcher_pid=""
+# The step that stopped the script, should one fail outside the checks.
+stopped_at=""
+trap 'stopped_at="line $LINENO: $BASH_COMMAND"' ERR
+finished=false
 cleanup() {
+  local status=$?
+  if ! $finished; then
+    fail "the smoke test ran to its end" "every step done" "stopped at ${stopped_at:-?}"
+    echo "windows: $passed passed, $failed failed"
+    status=1
+  fi
   # Only what this run started: the Wine processes of its own prefix, its X server.
-  if [ -d "$work/prefix" ]; then
+  if [ -n "$work" ] && [ -d "$work/prefix" ]; then
     WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
   fi
-  for pid in $game_pid $decoy_pid; do
+  for pid in $game_pid $decoy_pid $watcher_pid; do
     kill "$pid" 2>/dev/null || true
   done
   stop_virtual_desktop
   wait 2>/dev/null || true
-  rm -rf "$work"
+  if [ -n "$work" ]; then rm -rf "$work"; fi
+  exit "$status"
 }
 trap cleanup EXIT
 
@@ -47,9 +50,22 @@ fail() {
   failed=$((failed + 1))
 }
 finish() {
+  finished=true
   echo "windows: $passed passed, $failed failed"
   exit $((failed > 0))
 }
+
+source "$root/scripts/packages.sh"
+"$root/scripts/deps.sh" "${WINDOWS_TEST_PACKAGES[@]}"
+"$root/scripts/check-programs.sh" "${WINDOWS_TEST_PROGRAMS[@]}"
+"$root/scripts/build-windows.sh" >/dev/null
+
+name=quillmoor-windows-x86_64
+work=$(mktemp -d)
+# Screenshots and logs of the last run stay here for a look after a failure.
+evidence="$root/build-windows/smoke"
+rm -rf "$evidence"
+mkdir -p "$evidence"
 
 # --- The zip: what a player unpacks ---------------------------------------------------
 cmake -E chdir "$work" cmake -E tar xf "$root/dist/$name.zip"
@@ -127,6 +143,8 @@ wait_for_window() {
   window=""
 }
 
+focus_game() { timeout 10 xdotool windowfocus --sync "$window"; }
+
 start_game "$work/first.status"
 game_pid=$!
 wait_for_window
@@ -142,7 +160,7 @@ if [ "$geometry" = "960x540" ]; then
 else
   fail "window size" "960x540" "$geometry"
 fi
-timeout 10 xdotool windowfocus --sync "$window"
+focus_game || { fail "the game's window takes the focus" "focused within 10 s" "not focused"; finish; }
 
 # --- Frames: what the window shows, against frames composed from the PNGs -----------------
 images="$app/01_Images"
@@ -160,15 +178,18 @@ for row in $(seq 0 8); do
       -compose copy -composite)
   done
 done
-# The conquest frame with the protagonist at screen x $1 on the top row, written to $2.
-compose_conquest() {
-  convert "$images/conquest_back.png" -alpha off "${cells[@]}" \
-    "(" "$images/protagonist_front.png" -alpha off ")" -geometry "+$1+0" -compose copy \
-    -composite "$2"
+# The conquest frame with the protagonist at screen position ($1, $2), written to
+# $work/conquest-$1-$2.png; prints that path.
+conquest_at() {
+  local frame="$work/conquest-$1-$2.png"
+  if [ ! -f "$frame" ]; then
+    convert "$images/conquest_back.png" -alpha off "${cells[@]}" \
+      "(" "$images/protagonist_front.png" -alpha off ")" -geometry "+$1+$2" -compose copy \
+      -composite "$frame"
+  fi
+  echo "$frame"
 }
-compose_conquest 360 "$work/conquest.png"
-compose_conquest 420 "$work/conquest-one-tile-right.png"
-compose_conquest 480 "$work/conquest-two-tiles-right.png"
+conquest=$(conquest_at 360 0)
 convert "$images/terminal_back.png" -alpha off "$work/terminal.png"
 
 # Waits until three screenshots in a row match the expected frame exactly, so that a
@@ -190,11 +211,38 @@ shows_frame() {
   return 1
 }
 
-# A key held for a moment, as a person presses it: the game reads the keyboard once a frame.
-press() {
-  xdotool keydown "$1"
-  sleep 0.15
-  xdotool keyup "$1"
+# Every screenshot for $3 seconds shows the expected frame: nothing moves on, not even for a
+# moment. Prints the mismatch count of the first that differs.
+stays_on() {
+  local expected=$1 label=$2 mismatches
+  local deadline=$((SECONDS + $3))
+  while [ $SECONDS -lt $deadline ]; do
+    xwd -id "$window" -silent | convert xwd:- "$evidence/$label.png"
+    mismatches=$(compare -metric AE "$evidence/$label.png" "$expected" null: 2>&1 || true)
+    if [ "$mismatches" != "0" ]; then
+      echo "changed: $mismatches of 518400 pixels differ"
+      return 1
+    fi
+  done
+}
+
+# A key pressed as a person presses it: held until the game shows the frame it brings (the
+# game reads the keyboard once a frame, so a shorter press could pass unseen), then let go.
+# Prints what the window showed instead.
+press_until_shown() {
+  local key=$1 status=0
+  xdotool keydown "$key"
+  shows_frame "$2" "$3" || status=$?
+  xdotool keyup "$key"
+  return $status
+}
+
+# Escape held until the game in `window` has ended and written its exit status to file $1;
+# prints that status.
+press_escape_until_exit() {
+  xdotool keydown Escape
+  wait_for_exit_status "$1" 30
+  xdotool keyup Escape
 }
 
 if result=$(shows_frame "$work/title.png" title); then
@@ -203,31 +251,51 @@ else
   fail "title frame" "title_back.png" "$result (see $evidence/title.png)"
 fi
 
-start_game "$work/second.status"
-second_status=$(wait_for_exit_status "$work/second.status" 60)
-if [ "$second_status" = "255" ]; then
-  pass "a second copy exits with -1 (255) while the first runs"
+# A second copy, watched for every window created on the display while it runs: one that
+# flashed and closed again counts as much as one still open.
+xev -root -event substructure >"$work/created.log" 2>&1 &
+watcher_pid=$!
+# The watcher has begun once it reports a probe window of our own.
+xmessage -geometry 40x20+0+0 "watcher probe" >/dev/null 2>&1 &
+probe_pid=$!
+for _ in $(seq 100); do
+  grep -q CreateNotify "$work/created.log" && break
+  sleep 0.1
+done
+kill "$probe_pid" 2>/dev/null || true
+wait "$probe_pid" 2>/dev/null || true
+if grep -q CreateNotify "$work/created.log"; then
+  seen_before=$(wc -l <"$work/created.log")
+  start_game "$work/second.status"
+  second_status=$(wait_for_exit_status "$work/second.status" 60)
+  created=$(tail -n +"$((seen_before + 1))" "$work/created.log" | grep -c CreateNotify || true)
+  if [ "$second_status" = "255" ]; then
+    pass "a second copy exits with -1 (255) while the first runs"
+  else
+    fail "second copy's exit status" "255" "$second_status"
+  fi
+  if [ "$created" -eq 0 ]; then
+    pass "the second copy created no window while it ran"
+  else
+    fail "windows created while the second copy ran" "0" "$created (see $work/created.log)"
+    cp "$work/created.log" "$evidence/"
+  fi
 else
-  fail "second copy's exit status" "255" "$second_status"
+  fail "watching the display for new windows" "xev reports the probe window" "nothing"
 fi
-window_count=$(game_windows | wc -l)
-if [ "$window_count" -eq 1 ]; then
-  pass "the second copy opened no window"
-else
-  fail "game windows after the second copy" "1" "$window_count"
-fi
+kill "$watcher_pid" 2>/dev/null || true
+wait "$watcher_pid" 2>/dev/null || true
+watcher_pid=""
 
-timeout 10 xdotool windowfocus --sync "$window"
-press Return
-if result=$(shows_frame "$work/conquest.png" conquest); then
+focus_game || true
+if result=$(press_until_shown Return "$conquest" conquest); then
   pass "Return switches to the conquest screen, protagonist at (360, 0)"
 else
   fail "conquest frame" "background, 72 cells, protagonist at (360, 0)" \
     "$result (see $evidence/conquest.png)"
 fi
 
-press Escape
-first_status=$(wait_for_exit_status "$work/first.status" 30)
+first_status=$(press_escape_until_exit "$work/first.status")
 if [ "$first_status" = "0" ]; then
   pass "Escape ends the game with exit status 0"
 else
@@ -250,10 +318,13 @@ done
 # another window and back while it is held, $5 the server's auto-repeat (off: a key the
 # game missed stays missed; on: its repeats would be taken for new presses), $6 the frame
 # expected while it is held and after it is let go, or "exit" for the game to end with 0,
-# $7 the frame a new press of the key must then bring.
+# $7 the frame a new press of the key must then bring, then any number of KEY=FRAME steps
+# that lead from the conquest screen's first frame to where the key goes down (no key twice
+# in a row: a press right after its own release could pass for the key held on).
 held_key_case() {
   local what=$1 key=$2 from=$3 focus=$4 repeat=$5 expected=$6 next=${7:-}
   local status="$work/held-$key-$from.status" result=""
+  shift $(($# < 7 ? $# : 7))
   if [ "$repeat" = on ]; then
     # Repeats from a tenth of a second into a hold, so a second's hold gives many.
     xset r on r rate 100 30
@@ -281,9 +352,10 @@ held_key_case() {
   wait_for_window
   if [ -z "$window" ]; then
     result="no game window after 60 s"
+  elif ! focus_game; then
+    result="the game's window did not take the focus"
   else
-    timeout 10 xdotool windowfocus --sync "$window"
-    result=$(held_key_steps "$key" "$from" "$focus" "$expected" "$next") || true
+    result=$(held_key_steps "$key" "$from" "$focus" "$expected" "$next" "$@") || true
   fi
   xdotool keyup "$key"
   if [ -z "$result" ]; then pass "$what"; else fail "$what" "$(basename "$expected")" "$result"; fi
@@ -293,37 +365,40 @@ held_key_case() {
 # Ends the game in `window` (if any) with Escape and waits for its status in file $1.
 end_game() {
   if [ -n "$window" ]; then
-    timeout 10 xdotool windowfocus --sync "$window" || true
-    press Escape
-    wait_for_exit_status "$1" 30 >/dev/null
+    focus_game || true
+    press_escape_until_exit "$1" >/dev/null
   fi
 }
 
 # The steps of a held-key case once the game's window is up; prints what went wrong.
 held_key_steps() {
-  local key=$1 from=$2 focus=$3 expected=$4 next=$5 result
+  local key=$1 from=$2 focus=$3 expected=$4 next=$5 result step
+  shift 5
   if [ "$from" != launch ]; then
     result=$(shows_frame "$work/title.png" "held-$key-title") || { echo "title: $result"; return; }
     if [ "$from" = conquest ]; then
-      press Return
-      result=$(shows_frame "$work/conquest.png" "held-$key-conquest") ||
+      result=$(press_until_shown Return "$conquest" "held-$key-conquest") ||
         { echo "conquest: $result"; return; }
+      for step in "$@"; do
+        result=$(press_until_shown "${step%%=*}" "${step#*=}" "held-$key-step") ||
+          { echo "on the way, ${step%%=*}: $result"; return; }
+      done
     fi
     xdotool keydown "$key"
   fi
   result=$(shows_frame "$expected" "held-$key-held") || { echo "while held: $result"; return; }
   if [ "$focus" = focus ]; then
-    timeout 10 xdotool windowactivate --sync "$decoy"
-    timeout 10 xdotool windowactivate --sync "$window"
-    sleep 1 # some thirty repeats of the held key reach the game
-    result=$(shows_frame "$expected" "held-$key-back") || { echo "focus back: $result"; return; }
+    timeout 10 xdotool windowactivate --sync "$decoy" || { echo "the decoy took no focus"; return; }
+    timeout 10 xdotool windowactivate --sync "$window" || { echo "no focus back"; return; }
+    # Some thirty repeats of the held key reach the game meanwhile.
+    result=$(stays_on "$expected" "held-$key-back" 1) || { echo "focus back: $result"; return; }
   fi
   xdotool keyup "$key"
-  sleep 0.5 # a key let go must not act either
-  result=$(shows_frame "$expected" "held-$key-let-go") || { echo "let go: $result"; return; }
+  # A key let go must not act either.
+  result=$(stays_on "$expected" "held-$key-let-go" 1) || { echo "let go: $result"; return; }
   # The key's release reached the game: a new press acts.
-  press "$key"
-  result=$(shows_frame "$next" "held-$key-again") || { echo "pressed again: $result"; return; }
+  result=$(press_until_shown "$key" "$next" "held-$key-again") ||
+    { echo "pressed again: $result"; return; }
 }
 
 held_key_case "Escape held as the game starts ends it with 0" \
@@ -331,9 +406,20 @@ held_key_case "Escape held as the game starts ends it with 0" \
 # Not here: Return held as the game starts. Under Wine 8 the game's first read of the keys
 # saw that Return in only half the runs (6 of 12), with or without SDL's pad drivers, while
 # Escape held the same way is seen every time; the X11 end-to-end table has the case.
+# Each arrow held through a focus loss walks exactly one tile, the Windows key state's
+# virtual key taken back to the arrow's own (E0-extended) scan code, not the keypad's.
 held_key_case "Right held through a focus loss walks exactly one tile" \
-  Right conquest focus on "$work/conquest-one-tile-right.png" \
-  "$work/conquest-two-tiles-right.png"
+  Right conquest focus on "$(conquest_at 420 0)" "$(conquest_at 480 0)"
+held_key_case "Down held through a focus loss walks exactly one tile" \
+  Down conquest focus on "$(conquest_at 360 60)" "$(conquest_at 360 120)"
+held_key_case "Left held through a focus loss walks exactly one tile" \
+  Left conquest focus on "$(conquest_at 360 60)" "$(conquest_at 300 60)" \
+  "Down=$(conquest_at 360 60)" "Right=$(conquest_at 420 60)"
+held_key_case "Up held through a focus loss walks exactly one tile" \
+  Up conquest focus on "$(conquest_at 420 60)" "$(conquest_at 420 0)" \
+  "Down=$(conquest_at 360 60)" "Right=$(conquest_at 420 60)" "Down=$(conquest_at 420 120)"
 held_key_case "Return held on conquest through a focus loss stays on conquest" \
-  Return title focus on "$work/conquest.png" "$work/terminal.png"
+  Return title focus on "$conquest" "$work/terminal.png"
+held_key_case "keypad Enter held on conquest through a focus loss stays on conquest" \
+  KP_Enter title focus on "$conquest" "$work/terminal.png"
 finish

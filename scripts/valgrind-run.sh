@@ -9,6 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
 source "$root/scripts/virtual-desktop.sh"
 "$root/scripts/deps.sh" "${VALGRIND_PACKAGES[@]}"
+"$root/scripts/check-programs.sh" "${VALGRIND_PROGRAMS[@]}"
 
 returns=${1:-200}
 arrows=${2:-1300}

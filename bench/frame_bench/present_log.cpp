@@ -15,6 +15,8 @@ PresentLog readPresentLog(const std::string& path) {
     const std::string line = text.substr(lineStart, lineEnd - lineStart);
     if (line.rfind("renderer ", 0) == 0) {
       log.renderer = line.substr(9);
+    } else if (line.rfind("repaint ", 0) == 0) {
+      log.repaintTimes.push_back(std::stoll(line.substr(8)));
     } else if (!line.empty()) {
       log.presentTimes.push_back(std::stoll(line));
     }

@@ -1,5 +1,5 @@
 // The present shim seen from outside: what to preload for it, and what it wrote (the
-// renderer's name and the time of every present).
+// renderer's name and the time of every present, frames and repaints apart).
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,10 @@
 
 struct PresentLog {
   std::string renderer;                    // empty until the first present
-  std::vector<std::int64_t> presentTimes;  // CLOCK_MONOTONIC nanoseconds, in order
+  std::vector<std::int64_t> presentTimes;  // frames: CLOCK_MONOTONIC nanoseconds, in order
+  // Presents made while handling an event: the last picture shown again (as a paused game
+  // does when its window is uncovered), not frames the program ran.
+  std::vector<std::int64_t> repaintTimes;
 };
 
 // Reads the log as it stands; a line still being written is left for the next read.

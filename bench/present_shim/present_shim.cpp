@@ -2,7 +2,10 @@
 // are measured from outside that program:
 //   LD_PRELOAD=libpresent_shim.so PRESENT_SHIM_LOG=/path/to/log program
 // The log's first line names the renderer ("renderer opengl"); every further line is the
-// CLOCK_MONOTONIC time in nanoseconds at which one present returned.
+// CLOCK_MONOTONIC time in nanoseconds at which one present returned. A present made while
+// the program handles an event (the last event call it made returned one) is a repaint of
+// the picture it already showed, not a frame: its line reads "repaint <nanoseconds>". A
+// frame is drawn only after the event queue has been found empty.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -14,11 +17,23 @@
 
 namespace {
 
-using PresentFunction = void (*)(SDL_Renderer*);
-
-PresentFunction realPresent = nullptr;
 bool logOpened = false;
 int logFile = -1;  // stays -1 when no log was asked for or it cannot be written
+// Set while the program handles an event it has just taken from SDL's queue.
+bool handlingEvent = false;
+
+// The preloaded program's own SDL function of that name.
+template <typename Function>
+Function realFunction(Function& cached, const char* name) {
+  if (cached == nullptr) {
+    cached = reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+    if (cached == nullptr) {
+      std::fprintf(stderr, "present_shim: %s not found\n", name);
+      std::abort();
+    }
+  }
+  return cached;
+}
 
 void writeAll(const char* text, int length) {
   while (length > 0) {
@@ -49,17 +64,31 @@ void openLog(SDL_Renderer* renderer) {
   writeAll(line, length);
 }
 
+int noteEventTaken(int taken) {
+  handlingEvent = taken != 0;
+  return taken;
+}
+
 }  // namespace
 
+extern "C" int SDL_PollEvent(SDL_Event* event) {
+  static int (*real)(SDL_Event*) = nullptr;
+  return noteEventTaken(realFunction(real, "SDL_PollEvent")(event));
+}
+
+extern "C" int SDL_WaitEvent(SDL_Event* event) {
+  static int (*real)(SDL_Event*) = nullptr;
+  return noteEventTaken(realFunction(real, "SDL_WaitEvent")(event));
+}
+
+extern "C" int SDL_WaitEventTimeout(SDL_Event* event, int timeout) {
+  static int (*real)(SDL_Event*, int) = nullptr;
+  return noteEventTaken(realFunction(real, "SDL_WaitEventTimeout")(event, timeout));
+}
+
 extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
-  if (realPresent == nullptr) {
-    realPresent = reinterpret_cast<PresentFunction>(dlsym(RTLD_NEXT, "SDL_RenderPresent"));
-    if (realPresent == nullptr) {
-      std::fprintf(stderr, "present_shim: SDL_RenderPresent not found\n");
-      std::abort();
-    }
-  }
-  realPresent(renderer);
+  static void (*real)(SDL_Renderer*) = nullptr;
+  realFunction(real, "SDL_RenderPresent")(renderer);
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   if (!logOpened) {
@@ -68,8 +97,9 @@ extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
   if (logFile < 0) {
     return;
   }
-  // One short write per frame: the log is read while the program runs.
-  char line[32];
+  // One short write per present: the log is read while the program runs.
+  char line[48];
   const long long nanoseconds = static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
-  writeAll(line, std::snprintf(line, sizeof line, "%lld\n", nanoseconds));
+  writeAll(line, std::snprintf(line, sizeof line, handlingEvent ? "repaint %lld\n" : "%lld\n",
+                               nanoseconds));
 }

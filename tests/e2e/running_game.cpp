@@ -107,6 +107,10 @@ std::size_t RunningGame::framesPresented() {
   return readPresentLog(presentLog_).presentTimes.size();
 }
 
+std::size_t RunningGame::repaintsPresented() {
+  return readPresentLog(presentLog_).repaintTimes.size();
+}
+
 bool RunningGame::waitForFrames(std::size_t since, std::size_t frames,
                                 std::chrono::milliseconds timeout) {
   return waitFor(timeout,

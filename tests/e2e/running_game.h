@@ -40,15 +40,18 @@ class RunningGame {
   bool ping(std::chrono::milliseconds timeout = 5s);
   std::optional<Frame> screenshot(std::optional<Region> part = std::nullopt);
 
-  // Frames the game has presented so far, as the present shim preloaded into it counts them.
+  // Frames the game has presented so far, as the present shim preloaded into it counts them;
+  // a paused window's repaint is no frame.
   std::size_t framesPresented();
+  // Repaints so far: the last frame shown again while the game handled an event.
+  std::size_t repaintsPresented();
   // Waits until the game has presented `frames` frames more than `since`; false when the
   // time is up or the game has ended.
   bool waitForFrames(std::size_t since, std::size_t frames,
                      std::chrono::milliseconds timeout = kFrameTimeout);
   // Waits until the game has handled every event sent to it so far and a whole frame has
   // read the keys after that: a ping answered (the events before it are taken in order),
-  // then two more presents (the first may belong to the frame that took the ping). True as
+  // then two more frames (the first may be the one that took the ping). True as
   // well when the game has ended, as it does on Escape.
   bool frameHasSeenKeys(std::chrono::milliseconds timeout = kFrameTimeout);
   // A key down or up, waiting until a frame has read it (frameHasSeenKeys). The game reads

@@ -80,6 +80,7 @@ TEST_P(HeldKeyTest, ActsOnceOnAKeyHeldWhenTheWindowBecomesActive) {
     if (heldCase.exitsWithZero) {
       RunningGame& quitting = launch();
       EXPECT_TRUE(exitsWith(quitting, 0)) << "with " << heldCase.key << " held from the start";
+      EXPECT_EQ(quitting.framesPresented(), 0u) << "frames presented before quitting";
       client.keyUp(heldCase.key);
       return;
     }

@@ -79,6 +79,10 @@ TEST_F(PausedWindowTest, UncoveredItShowsItsLastFrameAndThenGlidesOn) {
   const Frame& paused = screens_->conquest(*stoodAt);
   ASSERT_TRUE(showsSteadily(*game, paused, "paused mid-glide"));
 
+  // Nothing runs while paused: what the uncovered window shows comes from repaints alone.
+  ASSERT_TRUE(game->ping()) << "the paused game did not answer a ping";
+  const std::size_t framesBefore = game->framesPresented();
+  const std::size_t repaintsBefore = game->repaintsPresented();
   XClient& client = session_->client();
   const Window cover = client.coverWith(game->window(), kCoverColour);
   ASSERT_NE(cover, 0u) << "could not lay a window over the game's";
@@ -89,8 +93,13 @@ TEST_F(PausedWindowTest, UncoveredItShowsItsLastFrameAndThenGlidesOn) {
   EXPECT_TRUE(screenShows(*game, paused, "uncovered while paused"));
   // Shown again, not played on: the frame stays while the game is still paused.
   EXPECT_TRUE(showsSteadily(*game, paused, "still paused"));
+  EXPECT_EQ(game->framesPresented(), framesBefore) << "frames run while paused";
+  EXPECT_GT(game->repaintsPresented(), repaintsBefore) << "expected a repaint once uncovered";
 
   ASSERT_TRUE(game->restore()) << "openbox did not give the focus back";
+  // Every frame of the glide after where it stood, in order: none skipped, none repeated.
+  const std::vector<int> glide = {410, 415, 418, 419, 420};
+  const std::vector<int> rest(std::find(glide.begin(), glide.end(), *stoodAt) + 1, glide.end());
   std::vector<int> seen;
   const auto deadline = std::chrono::steady_clock::now() + kFrameTimeout;
   while ((seen.empty() || seen.back() != kStartX + kTile) &&
@@ -100,12 +109,16 @@ TEST_F(PausedWindowTest, UncoveredItShowsItsLastFrameAndThenGlidesOn) {
       seen.push_back(*x);
     }
   }
+  // The paused frame may already have given way to the next by the first look.
+  if (!seen.empty() && seen.front() == *stoodAt) {
+    seen.erase(seen.begin());
+  }
   std::string positions;
   for (int x : seen) {
     positions += std::to_string(x) + " ";
   }
-  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()) && !seen.empty() && seen.front() >= *stoodAt)
-      << "expected the glide to go on from x " << *stoodAt << ", got positions: " << positions;
+  EXPECT_EQ(seen, rest) << "expected the glide to go on frame by frame after x " << *stoodAt
+                        << ", got positions: " << positions;
   EXPECT_TRUE(showsSteadily(*game, screens_->conquest(kStartX + kTile), "glide finished"));
 }
 

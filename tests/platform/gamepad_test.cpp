@@ -387,9 +387,10 @@ TEST_F(Pads, LosingFocusLetsGoOfKeysButNotOfPadButtons) {
   EXPECT_EQ(codesDown(), codes({kRight}));
 }
 
-// The paused game reads no pad until it wakes; the player brings the window back once the
-// pad's X button is down. Display-less drivers only keep the window's flags, so showing it
-// from the player's thread is safe there.
+// The paused game reads no pad until it wakes; the player brings the window back by an event
+// of its own. Display-less drivers only keep the window's flags, so showing it from the
+// player's thread is safe there.
+
 constexpr Sint32 kShowWindowCode = 0x51;
 
 int showWindowWhenAsked(void* /*data*/, SDL_Event* event) {
@@ -397,6 +398,25 @@ int showWindowWhenAsked(void* /*data*/, SDL_Event* event) {
     SDL_ShowWindow(testaccess::window());
   }
   return 1;
+}
+
+// The paused game has left the pads to themselves: SDL no longer updates them on its own.
+bool pauseHasBegun() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (!SDL_GetHintBoolean(SDL_HINT_AUTO_UPDATE_JOYSTICKS, SDL_TRUE)) {
+      return true;
+    }
+    std::this_thread::yield();
+  }
+  return false;
+}
+
+void askToShowTheWindow() {
+  SDL_Event show{};
+  show.type = SDL_USEREVENT;
+  show.user.code = kShowWindowCode;
+  SDL_PushEvent(&show);
 }
 
 // A button held through a pause is the same press afterwards; and on coming back the pads
@@ -419,47 +439,20 @@ TEST_F(Pads, AfterAPauseThePadsReadAsTheyReallyStand) {
 
   SDL_AddEventWatch(showWindowWhenAsked, nullptr);
   SDL_HideWindow(testaccess::window());
-  std::thread player([&pad] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    pad.press(SDL_CONTROLLER_BUTTON_X);
-    SDL_Event show{};
-    show.type = SDL_USEREVENT;
-    show.user.code = kShowWindowCode;
-    SDL_PushEvent(&show);
+  bool paused = false;
+  std::thread player([&paused] {
+    paused = pauseHasBegun();
+    askToShowTheWindow();
   });
   const int result = pumpEvents();
   player.join();
   SDL_DelEventWatch(showWindowWhenAsked, nullptr);
 
+  EXPECT_TRUE(paused) << "the paused game kept SDL updating the pads";
   EXPECT_EQ(result, 0);
   EXPECT_EQ(SDL_GetWindowFlags(testaccess::window()) & SDL_WINDOW_HIDDEN, 0u);
   EXPECT_EQ(codesDown(), codes({kReturn, kRight}))
       << "Right held throughout, A held by the pad whatever the events said";
-}
-
-}  // namespace
-}  // namespace platform::testing
-
-namespace platform::testing {
-namespace {
-
-// The paused game has left the pads to themselves: SDL no longer updates them on its own.
-bool pauseHasBegun() {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (!SDL_GetHintBoolean(SDL_HINT_AUTO_UPDATE_JOYSTICKS, SDL_TRUE)) {
-      return true;
-    }
-    std::this_thread::yield();
-  }
-  return false;
-}
-
-void askToShowTheWindow() {
-  SDL_Event show{};
-  show.type = SDL_USEREVENT;
-  show.user.code = kShowWindowCode;
-  SDL_PushEvent(&show);
 }
 
 // While paused the layer leaves the pads alone (SDL would poll them every millisecond); what

@@ -130,6 +130,10 @@ void drawToBackBuffer() {
 
 int pumpEvents() {
   ++state().frame;
+  const std::vector<int>& inactive = state().script.inactiveBefore;
+  if (std::find(inactive.begin(), inactive.end(), state().frame) != inactive.end()) {
+    record(Op::kWaitWhileInactive);
+  }
   state().keysDown = scripted::scriptedKeysDown(state().script, state().frame);
   record(Op::kPumpEvents);
   return state().frame < state().script.framesBeforeClose ? 0 : -1;

@@ -18,6 +18,7 @@ enum class Op {
   kStop,
   kDrawToBackBuffer,
   kPumpEvents,
+  kWaitWhileInactive,
   kIsKeyDown,
   kReadKeyboard,
   kClearScreen,
@@ -33,6 +34,9 @@ struct Script {
   int startResult = 0;
   // Frames that run before the window reports closed; -1: as many as keysDown has.
   int framesBeforeClose = -1;
+  // Frames whose pumpEvents first waits out a stretch with the window inactive (minimised
+  // or out of focus), as the real layer sleeps then; the keys may change meanwhile.
+  std::vector<int> inactiveBefore;
   // File names (e.g. "move_area.png") whose load fails.
   std::vector<std::string> failingImages;
   // For runs too long to spell out: the key codes down in each frame, asked once per frame

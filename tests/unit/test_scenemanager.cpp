@@ -1,10 +1,14 @@
 // The scene manager's switching rules, and the managers' guard against a second instance.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "00_managementclasses/cimagemanager.h"
 #include "00_managementclasses/cscenemanager.h"
 #include "03_otherclasses/callkeysstate.h"
 #include "fresh_process.h"
+#include "game_run.h"
 #include "stage.h"
 
 namespace {
@@ -57,6 +61,47 @@ TEST(SceneManager, ChangeToAnotherKindDrawsThatSceneInTheSameFrame) {
     EXPECT_EQ(scripted::drawsInFrame(frame),
               std::vector<scripted::Draw>({{"terminal_back.png", 0, 0, 0}}));
   });
+}
+
+// Return on the title asks for the conquest screen in the last frame before the window goes
+// inactive. The switch is made at the start of the next frame the game runs, the first after
+// the window is active again: not in the frame that asked, not a second time later (the
+// glide started after it goes on undisturbed), whether Return was let go meanwhile or is
+// still held.
+struct AcrossInactivityCase {
+  const char* returnWhenActiveAgain;
+};
+
+TEST(SceneManager, ASwitchAskedForJustBeforeTheWindowGoesInactiveIsMadeOnceWhenItIsBack) {
+  const AcrossInactivityCase cases[] = {{""}, {"Return"}};
+  for (const AcrossInactivityCase& c : cases) {
+    inFreshProcess([&] {
+      const std::string held = c.returnWhenActiveAgain;
+      scripted::Script script;
+      script.keysDown = {"", "Return", held, held + " Right", held + " Right", held};
+      script.inactiveBefore = {2};
+      EXPECT_EQ(runScript(std::move(script)).exitCode, 0);
+      const std::string label = "Return " + std::string(held.empty() ? "let go" : "held") +
+                                " while the window was inactive";
+
+      std::vector<int> waitedInFrames;
+      for (const scripted::Call& call : scripted::calls()) {
+        if (call.op == scripted::Op::kWaitWhileInactive) {
+          waitedInFrames.push_back(call.frame);
+        }
+      }
+      ASSERT_EQ(waitedInFrames, std::vector<int>({2})) << label;
+      EXPECT_EQ(imagesInFrame(1), std::vector<std::string>({"title_back.png"}))
+          << label << ": the frame that asked still shows the title alone";
+      const std::vector<std::string> firstBack = imagesInFrame(2);
+      ASSERT_FALSE(firstBack.empty()) << label;
+      EXPECT_EQ(firstBack.front(), "conquest_back.png") << label << ": first frame back";
+      const int expectedX[] = {360, 410, 415, 418};
+      for (int frame = 2; frame <= 5; ++frame) {
+        EXPECT_EQ(protagonistX(frame), expectedX[frame - 2]) << label << ", frame " << frame;
+      }
+    });
+  }
 }
 
 #ifdef NDEBUG
