@@ -3,7 +3,11 @@
 (function () {
   const canvas = document.getElementById('canvas');
   const message = document.getElementById('message');
-  const say = (text) => { message.textContent = text; };
+  // kind "help" marks the line that gives way where the picture fills the screen.
+  const say = (text, kind = 'status') => {
+    message.textContent = text;
+    message.dataset.kind = kind;
+  };
 
   Module['canvas'] = canvas;
   Module.framesShown = 0;
@@ -30,7 +34,11 @@
   canvas.addEventListener('mousedown', takeKeyboard);
   Module.onRuntimeInitialized = () => {
     takeKeyboard();
-    say('Arrow keys move, Return switches screens, Escape quits.');
+    if (document.documentElement.classList.contains('touch')) {
+      say('The pad moves, ⏎ switches screens.', 'help');
+    } else {
+      say('Arrow keys move, Return switches screens, Escape quits.', 'help');
+    }
   };
 
   Module.onExit = (status) => {

@@ -108,7 +108,7 @@ def main():
         first_frame = statistics.median(first_frames)
 
         # The conquest screen, as in the desktop benchmark.
-        browser.press("Enter", 0.1)
+        browser.press("Enter")
         time.sleep(1)
         frames, page_frames, elapsed, cpu = measure(browser, arguments.seconds)
         fps, page_fps = frames / elapsed, page_frames / elapsed

@@ -2,8 +2,11 @@
 // the desktop end-to-end tests compose from the six images, so both suites expect the same.
 // Usage: quillmoor_web_frame_check IMAGES_DIRECTORY
 // Reads one request a line: SCREENSHOT.png title|terminal|black|conquest [X Y]
+// A screenshot of the picture shown at a whole multiple of its size counts as the frame when
+// every game pixel is a square of that many screen pixels, all of the same colour.
 // Answers one line each: "same", "differ <how>" (the expected frame is then written beside
 // the screenshot as SCREENSHOT.expected.png), or "error <why>".
+#include <cstdint>
 #include <exception>
 #include <iostream>
 #include <sstream>
@@ -37,13 +40,40 @@ e2e::Frame expectedFrame(e2e::ExpectedScreens& screens, std::istringstream& requ
   throw std::runtime_error("no such screen: " + screen);
 }
 
+// A pixel no decoded PNG has: its alpha bits are set.
+constexpr std::uint32_t kMixedSquare = 0xFF000000u;
+
+// The screenshot brought back to the frame's size where it is a whole multiple of it; each
+// square of screen pixels that is not one colour becomes a pixel no frame has.
+e2e::Frame backToFrameSize(const e2e::Frame& shot, const e2e::Frame& frame) {
+  const int multiple = shot.width / frame.width;
+  if (multiple <= 1 || shot.width != frame.width * multiple ||
+      shot.height != frame.height * multiple) {
+    return shot;
+  }
+  e2e::Frame shrunk(frame.width, frame.height);
+  for (int y = 0; y < frame.height; ++y) {
+    for (int x = 0; x < frame.width; ++x) {
+      const std::uint32_t colour = shot.at(x * multiple, y * multiple);
+      bool oneColour = true;
+      for (int dy = 0; dy < multiple; ++dy) {
+        for (int dx = 0; dx < multiple; ++dx) {
+          oneColour = oneColour && shot.at(x * multiple + dx, y * multiple + dy) == colour;
+        }
+      }
+      shrunk.at(x, y) = oneColour ? colour : kMixedSquare;
+    }
+  }
+  return shrunk;
+}
+
 std::string answer(e2e::ExpectedScreens& screens, const std::string& line) {
   std::istringstream request(line);
   std::string screenshotPath;
   request >> screenshotPath;
   const e2e::Frame expected = expectedFrame(screens, request);
   const e2e::FrameDifference difference =
-      e2e::compareFrames(expected, e2e::loadPng(screenshotPath));
+      e2e::compareFrames(expected, backToFrameSize(e2e::loadPng(screenshotPath), expected));
   if (difference.mismatchedPixels == 0) {
     return "same";
   }
