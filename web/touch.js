@@ -10,6 +10,8 @@
   // A thumb's width at least, in CSS pixels; larger where there is room.
   const SMALLEST_KEY = 48;
   const LARGEST_KEY = 80;
+  // Upright, the controls go under the picture and the lines of text below it (CSS pixels).
+  const UPRIGHT_TEXT_ROOM = 100;
   const root = document.documentElement;
   const stage = document.getElementById('stage');
   const canvas = document.getElementById('canvas');
@@ -101,34 +103,46 @@
   window.addEventListener('blur', letGoOfEverything);
   document.addEventListener('visibilitychange', letGoOfEverything);
 
-  // Lays the controls out beside the play area, as large as the margins allow.
+  // Lays the controls out beside the play area when the screen lies on its side, and under
+  // the picture and its text when it stands upright, as large as the room allows.
   function place(picture) {
     if (!picture || !root.classList.contains('touch')) {
       return;
     }
+    const screenWidth = stage.clientWidth;
+    const screenHeight = stage.clientHeight;
+    const upright = screenHeight > screenWidth;
     const playLeft = picture.left + picture.width * PLAY_LEFT;
     const playRight = picture.left + picture.width * PLAY_RIGHT;
-    const roomRight = stage.clientWidth - playRight;
-    const size = Math.max(SMALLEST_KEY, Math.min(LARGEST_KEY, Math.floor(playLeft / 3),
-                                                 Math.floor(picture.height / 3.5)));
-    // Low on the picture, where thumbs rest; never below the screen.
-    const middleY = Math.min(picture.top + picture.height * 0.6,
-                             stage.clientHeight - 1.5 * size - 4);
-    const padX = Math.max(1.5 * size, playLeft / 2);
-    const at = (key, x, y, side) => {
-      Object.assign(key.style, {left: x - side / 2 + 'px', top: y - side / 2 + 'px',
-                                width: side + 'px', height: side + 'px'});
+    const roomRight = screenWidth - playRight;
+    const room = upright ? screenWidth / 6 : Math.min(playLeft / 3, picture.height / 3.5);
+    const size = Math.max(SMALLEST_KEY, Math.min(LARGEST_KEY, Math.floor(room)));
+    const returnSize = upright ? 1.5 * size
+                               : Math.max(SMALLEST_KEY, Math.min(1.5 * size, roomRight - 8));
+    // Low on the picture, where thumbs rest, but never off the screen; upright, under the
+    // text below the picture.
+    const middleY = upright ? picture.top + picture.height + UPRIGHT_TEXT_ROOM + 1.5 * size
+                            : Math.min(picture.top + picture.height * 0.6,
+                                       screenHeight - 1.5 * size - 4);
+    const padX = upright ? 1.5 * size + 8 : Math.max(1.5 * size, playLeft / 2);
+    const returnX = upright ? screenWidth - returnSize / 2 - 8
+                            : playRight + Math.max(roomRight / 2, returnSize / 2);
+    const at = (code, x, y, side) => {
+      Object.assign(keyOf(code).style, {left: x - side / 2 + 'px', top: y - side / 2 + 'px',
+                                        width: side + 'px', height: side + 'px'});
     };
-    at(keyOf('ArrowUp'), padX, middleY - size, size);
-    at(keyOf('ArrowDown'), padX, middleY + size, size);
-    at(keyOf('ArrowLeft'), padX - size, middleY, size);
-    at(keyOf('ArrowRight'), padX + size, middleY, size);
-    const returnSize = Math.max(SMALLEST_KEY, Math.min(1.5 * size, roomRight - 8));
-    at(keyOf('Enter'), playRight + Math.max(roomRight / 2, returnSize / 2), middleY, returnSize);
+    at('ArrowUp', padX, middleY - size, size);
+    at('ArrowDown', padX, middleY + size, size);
+    at('ArrowLeft', padX - size, middleY, size);
+    at('ArrowRight', padX + size, middleY, size);
+    at('Enter', returnX, middleY, returnSize);
   }
   stage.addEventListener('picturefit', (event) => place(event.detail));
 
-  if (matchMedia('(pointer: coarse)').matches) {
+  // A coarse main pointer is a touch screen; a tablet may become one when its keyboard goes.
+  const coarse = matchMedia('(pointer: coarse)');
+  if (coarse.matches) {
     showControls();
   }
+  coarse.addEventListener('change', () => coarse.matches && showControls());
 })();
