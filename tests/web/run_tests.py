@@ -78,10 +78,12 @@ class FrameChecker:
         self.process = subprocess.Popen([tool, images], stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, text=True)
 
-    def check(self, screenshot, screen, position=None):
+    def check(self, screenshot, screen, position=None, part=None):
         request = f"{screenshot} {screen}"
         if position:
             request += f" {position[0]} {position[1]}"
+        if part:
+            request += f" {part}"
         self.process.stdin.write(request + "\n")
         self.process.stdin.flush()
         answer = self.process.stdout.readline().strip()
@@ -105,6 +107,9 @@ class Case:
         self.checker = checker
         self.folder = os.path.join(artifacts, name)
         self.cleanups = []
+        # None: the whole picture is compared; "play-area": only where the game is played,
+        # for pages whose touch controls lie over the rest.
+        self.part = None
         Finger.on_glass.clear()
         shutil.rmtree(self.folder, ignore_errors=True)
         os.makedirs(self.folder)
@@ -122,7 +127,7 @@ class Case:
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             self.browser.canvas_screenshot(path)
-            same, answer = self.checker.check(path, screen, position)
+            same, answer = self.checker.check(path, screen, position, self.part)
             seen = seen + 1 if same else 0
             if seen == in_a_row:
                 return
@@ -487,8 +492,13 @@ def picture_fits_every_screen_in_whole_multiples_where_one_fits(c):
             device = [round(shown_width * ratio), round(shown_height * ratio)]
             check(device == [960 * whole, 540 * whole],
                   f"{whole} x 960 x 540 device pixels on {screen}", device)
-            # Every game pixel a square of whole screen pixels: scaled back, the very frame.
+            # Every game pixel a square of whole screen pixels: scaled back, the very frame
+            # (the page's button and text, which may lie over the picture, put aside).
+            c.browser.js("for (const id of ['fullscreen', 'text'])"
+                         " document.getElementById(id).style.visibility = 'hidden';")
             c.shows("title")
+            c.browser.js("for (const id of ['fullscreen', 'text'])"
+                         " document.getElementById(id).style.visibility = '';")
         else:
             check(round(shown_width) == width or round(shown_height) == height,
                   f"the largest 16 : 9 box on {screen}", fitted)
@@ -505,12 +515,14 @@ def full_screen_and_back_the_game_plays_on(c):
     check(wait_until(lambda: c.browser.js(fullscreen), 5) == "stage",
           "the page's stage full screen", c.browser.js(fullscreen))
     check(c.canvas_has_keyboard(), "the canvas keeping the keyboard", "")
-    c.plays([(Key("Enter"), "conquest", START), (Key("ArrowRight"), "conquest", ONE_RIGHT)])
+    # Full screen may scale the picture by any amount: the keys are played there, each read
+    # by a frame, and what they did is looked at once full screen is left.
+    c.plays([(Key("Enter"),), (Key("ArrowRight"),)])
     # Left as the browser's own means leave it.
     c.browser.js("document.exitFullscreen()")
     check(wait_until(lambda: not c.browser.js(fullscreen), 5), "full screen left", "")
     check(c.canvas_has_keyboard(), "the canvas keeping the keyboard", "")
-    c.plays([(Key("Enter"), "terminal")])
+    c.plays([(lambda c: None, "conquest", ONE_RIGHT), (Key("Enter"), "terminal")])
 
 
 def pressed_controls(c):
@@ -521,8 +533,10 @@ def pressed_controls(c):
 @case
 def touch_controls_beside_the_play_area_on_a_phone(c):
     c.pretend_screen(844, 390, 3, mobile=True, touch=True)
+    c.part = "play-area"
     c.open_game()
     c.shows("title")
+    c.browser.page_screenshot(os.path.join(c.folder, "phone.png"))
     x, y, width, _ = c.browser.box("#canvas")
     play_left, play_right = x + width * 180 / 960, x + width * 660 / 960
     for code in ["ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "Enter"]:
@@ -537,6 +551,7 @@ def touch_controls_beside_the_play_area_on_a_phone(c):
 @case
 def touch_controls_play_as_the_keys_do(c):
     c.pretend_screen(844, 390, 3, mobile=True, touch=True)
+    c.part = "play-area"
     c.open_game()
     c.shows("title")
     right, left = Finger("ArrowRight"), Finger("ArrowLeft")
