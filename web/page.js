@@ -30,6 +30,19 @@
     }
   });
 
+  // A keyDown the browser marks as a repeat is a key still held, never a new press, so it
+  // never reaches the game: neither while the key is held on the canvas nor when it was held
+  // as the canvas got the keyboard back (the page shown again, the canvas clicked). Its
+  // default action (scrolling) stays prevented on the canvas.
+  window.addEventListener('keydown', (event) => {
+    if (event.repeat) {
+      event.stopPropagation();
+      if (event.target === canvas) {
+        event.preventDefault();
+      }
+    }
+  }, true);
+
   const takeKeyboard = () => canvas.focus();
   canvas.addEventListener('mousedown', takeKeyboard);
   Module.onRuntimeInitialized = () => {

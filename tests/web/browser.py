@@ -57,7 +57,9 @@ class Browser:
         self.driver.get(url)
 
     def new_tab(self):
+        """A new tab in front, with the window's focus, as one a person opens."""
         self.driver.switch_to.new_window("tab")
+        self.cdp("Page.bringToFront")
 
     def key(self, code, down):
         self.cdp("Input.dispatchKeyEvent",

@@ -493,11 +493,11 @@ def picture_fits_every_screen_in_whole_multiples_where_one_fits(c):
             check(device == [960 * whole, 540 * whole],
                   f"{whole} x 960 x 540 device pixels on {screen}", device)
             # Every game pixel a square of whole screen pixels: scaled back, the very frame
-            # (the page's button and text, which may lie over the picture, put aside).
-            c.browser.js("for (const id of ['fullscreen', 'text'])"
+            # (the page's button, text and controls, which may lie over it, put aside).
+            c.browser.js("for (const id of ['fullscreen', 'text', 'touch-controls'])"
                          " document.getElementById(id).style.visibility = 'hidden';")
             c.shows("title")
-            c.browser.js("for (const id of ['fullscreen', 'text'])"
+            c.browser.js("for (const id of ['fullscreen', 'text', 'touch-controls'])"
                          " document.getElementById(id).style.visibility = '';")
         else:
             check(round(shown_width) == width or round(shown_height) == height,

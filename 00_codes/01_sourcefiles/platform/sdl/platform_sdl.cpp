@@ -297,11 +297,13 @@ int start() {
   return 0;
 }
 
+// The game has ended: another copy may start, also while this one's page stays open.
 void stop() {
   if (window == nullptr) {
     return;
   }
   releaseEverything();
+  releaseSingleInstanceLock();
 }
 
 void drawToBackBuffer() {

@@ -1,5 +1,6 @@
 // The paused game in the browser: while the page is hidden or the game's canvas does not have
 // the keyboard, it sleeps until the page's focus or visibility changes.
+#include <SDL_keyboard.h>
 #include <emscripten.h>
 
 #include "platform/host/pause_wait.h"
@@ -46,7 +47,9 @@ PauseOutcome waitWhilePaused(EventHandler handleEvent, const bool& closeRequeste
     return outcome;
   }
   // The key-up of a key held as the canvas lost the keyboard goes elsewhere: the layer lets
-  // go of every key, as it does when a desktop window loses focus.
+  // go of every key, as it does when a desktop window loses focus, and so does SDL, which
+  // would otherwise take that key's next press as a repeat of a key still down.
+  SDL_ResetKeyboard();
   SDL_Event focusLost{};
   focusLost.type = SDL_WINDOWEVENT;
   focusLost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
