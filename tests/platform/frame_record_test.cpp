@@ -44,11 +44,6 @@ TEST(FrameRecord, ShowsTheLastFrameShownUntilTheNextOneIs) {
   EXPECT_EQ(record.shown(), first) << "the second frame is still being drawn";
   record.frameShown();
   EXPECT_EQ(record.shown(), second);
-
-  record.forget();
-  EXPECT_TRUE(record.shown().empty());
-  record.frameShown();
-  EXPECT_TRUE(record.shown().empty()) << "nothing was drawn since forgetting";
 }
 
 // A frame shown without a fresh start of drawing does not carry the previous frame's draws.

@@ -1,5 +1,5 @@
-// The layer's own key state: per physical key, shared codes, repeats, focus loss and the
-// keys the system says are held when the window becomes active.
+// The keyboard as a source of held codes: per physical key, shared codes, repeats, focus loss
+// and the keys the system says are held when the window becomes active.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "platform/sdl/held_inputs.h"
 #include "platform/sdl/sdl_keyboard.h"
 
 namespace platform {
@@ -15,52 +16,69 @@ namespace {
 constexpr int kReturn = 0x1C;
 
 TEST(SdlKeyboard, ReturnStaysDownWhileEitherEnterKeyIsHeld) {
-  SdlKeyboard keyboard;
+  HeldInputs inputs;
+  SdlKeyboard keyboard(inputs);
   keyboard.press(SDL_SCANCODE_RETURN);
   keyboard.press(SDL_SCANCODE_KP_ENTER);
   keyboard.release(SDL_SCANCODE_KP_ENTER);
-  EXPECT_TRUE(keyboard.isDown(kReturn)) << "main Return still held, keypad Enter let go";
+  EXPECT_TRUE(inputs.isDown(kReturn)) << "main Return still held, keypad Enter let go";
   keyboard.release(SDL_SCANCODE_RETURN);
-  EXPECT_FALSE(keyboard.isDown(kReturn)) << "both Enter keys let go";
+  EXPECT_FALSE(inputs.isDown(kReturn)) << "both Enter keys let go";
 }
 
 TEST(SdlKeyboard, ASecondPressOfAHeldKeyNeedsOnlyOneRelease) {
-  SdlKeyboard keyboard;
+  HeldInputs inputs;
+  SdlKeyboard keyboard(inputs);
   keyboard.press(SDL_SCANCODE_RETURN);
   keyboard.press(SDL_SCANCODE_RETURN);
   keyboard.release(SDL_SCANCODE_RETURN);
-  EXPECT_FALSE(keyboard.isDown(kReturn));
+  EXPECT_FALSE(inputs.isDown(kReturn));
+}
+
+// A key held since before the game could see it comes in as auto-repeat only: never a press.
+TEST(SdlKeyboard, AnAutoRepeatIsNeverANewPress) {
+  HeldInputs inputs;
+  SdlKeyboard keyboard(inputs);
+  keyboard.press(SDL_SCANCODE_RETURN, true);
+  EXPECT_FALSE(inputs.isDown(kReturn)) << "repeat alone";
+  keyboard.press(SDL_SCANCODE_RETURN);
+  keyboard.press(SDL_SCANCODE_RETURN, true);
+  keyboard.release(SDL_SCANCODE_RETURN);
+  EXPECT_FALSE(inputs.isDown(kReturn)) << "pressed, repeated, let go once";
 }
 
 TEST(SdlKeyboard, ReleaseOfAKeyNeverPressedChangesNothing) {
-  SdlKeyboard keyboard;
+  HeldInputs inputs;
+  SdlKeyboard keyboard(inputs);
   keyboard.release(SDL_SCANCODE_KP_ENTER);
   keyboard.press(SDL_SCANCODE_RETURN);
-  EXPECT_TRUE(keyboard.isDown(kReturn));
+  EXPECT_TRUE(inputs.isDown(kReturn));
 }
 
 TEST(SdlKeyboard, ReleaseAllLetsGoOfEveryKey) {
-  SdlKeyboard keyboard;
+  HeldInputs inputs;
+  SdlKeyboard keyboard(inputs);
   keyboard.press(SDL_SCANCODE_RETURN);
   keyboard.press(SDL_SCANCODE_UP);
   keyboard.releaseAll();
   KeySnapshot snapshot;
   snapshot.fill(7);
-  keyboard.fill(snapshot);
+  inputs.fill(snapshot);
   for (int code = 0; code < kKeyCodeCount; ++code) {
     EXPECT_EQ(snapshot[code], 0) << "code 0x" << std::hex << code;
   }
   keyboard.press(SDL_SCANCODE_RETURN);
-  EXPECT_TRUE(keyboard.isDown(kReturn)) << "a key pressed after the release counts again";
+  EXPECT_TRUE(inputs.isDown(kReturn)) << "a key pressed after the release counts again";
 }
 
 TEST(SdlKeyboard, SnapshotHasOneForHeldCodesAndZeroElsewhere) {
-  SdlKeyboard keyboard;
+  HeldInputs inputs;
+  SdlKeyboard keyboard(inputs);
   keyboard.press(SDL_SCANCODE_UP);
   keyboard.press(SDL_SCANCODE_KP_8);
   KeySnapshot snapshot;
   snapshot.fill(7);
-  keyboard.fill(snapshot);
+  inputs.fill(snapshot);
   for (int code = 0; code < kKeyCodeCount; ++code) {
     const int expected = (code == 0xC8 || code == 0x48) ? 1 : 0;
     EXPECT_EQ(snapshot[code], expected) << "code 0x" << std::hex << code;
@@ -68,10 +86,11 @@ TEST(SdlKeyboard, SnapshotHasOneForHeldCodesAndZeroElsewhere) {
 }
 
 TEST(SdlKeyboard, CodesOutsideTheTableAreNeverDown) {
-  SdlKeyboard keyboard;
+  HeldInputs inputs;
+  SdlKeyboard keyboard(inputs);
   keyboard.press(SDL_SCANCODE_F24);  // no game code
   for (int code : {-1, 0, kKeyCodeCount, 1000}) {
-    EXPECT_FALSE(keyboard.isDown(code)) << "code " << code;
+    EXPECT_FALSE(inputs.isDown(code)) << "code " << code;
   }
 }
 
@@ -103,7 +122,8 @@ TEST(SdlKeyboard, AdoptingTheSystemsKeysLeavesExactlyThoseDown) {
       {"keys the game has no code for", {}, {SDL_SCANCODE_F24, SDL_SCANCODE_MUTE}, {}},
   };
   for (const AdoptCase& adoptCase : cases) {
-    SdlKeyboard keyboard;
+    HeldInputs inputs;
+    SdlKeyboard keyboard(inputs);
     for (SDL_Scancode key : adoptCase.heldBefore) {
       keyboard.press(key);
     }
@@ -113,7 +133,7 @@ TEST(SdlKeyboard, AdoptingTheSystemsKeysLeavesExactlyThoseDown) {
     }
     keyboard.adopt(held);
     KeySnapshot snapshot;
-    keyboard.fill(snapshot);
+    inputs.fill(snapshot);
     for (int code = 0; code < kKeyCodeCount; ++code) {
       const bool expected = std::find(adoptCase.downAfter.begin(), adoptCase.downAfter.end(),
                                       code) != adoptCase.downAfter.end();
@@ -126,14 +146,15 @@ TEST(SdlKeyboard, AdoptingTheSystemsKeysLeavesExactlyThoseDown) {
 // A key held when the window came back repeats as key-down events; those add nothing, and
 // the key's one release lets it go.
 TEST(SdlKeyboard, AnAdoptedKeyIsLetGoByItsOneRelease) {
-  SdlKeyboard keyboard;
+  HeldInputs inputs;
+  SdlKeyboard keyboard(inputs);
   keyboard.releaseAll();
   keyboard.adopt(heldOnly({SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER}));
   keyboard.press(SDL_SCANCODE_RETURN);
   keyboard.release(SDL_SCANCODE_RETURN);
-  EXPECT_TRUE(keyboard.isDown(kReturn)) << "keypad Enter still held";
+  EXPECT_TRUE(inputs.isDown(kReturn)) << "keypad Enter still held";
   keyboard.release(SDL_SCANCODE_KP_ENTER);
-  EXPECT_FALSE(keyboard.isDown(kReturn)) << "both Enter keys let go";
+  EXPECT_FALSE(inputs.isDown(kReturn)) << "both Enter keys let go";
 }
 
 // SDL's own view: keys it saw go down. A held key it has not seen must be watched.
@@ -155,7 +176,8 @@ TEST(SdlKeyboard, KnowsWhenItHoldsAKeySdlSeesUp) {
       {"a key without a code is never held", {SDL_SCANCODE_F24}, {}, false},
   };
   for (const Case& keyCase : cases) {
-    SdlKeyboard keyboard;
+    HeldInputs inputs;
+    SdlKeyboard keyboard(inputs);
     for (SDL_Scancode key : keyCase.held) {
       keyboard.press(key);
     }

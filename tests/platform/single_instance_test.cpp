@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/host/single_instance.h"
+#include "platform/host/host.h"
 
 namespace platform {
 namespace {

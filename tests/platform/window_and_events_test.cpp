@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/host/single_instance.h"
+#include "platform/host/host.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_test_access.h"
 #include "started_platform.h"

@@ -24,9 +24,4 @@ void FrameRecord::frameShown() {
   drawing_.clear();
 }
 
-void FrameRecord::forget() {
-  drawing_.clear();
-  shown_.clear();
-}
-
 }  // namespace platform

@@ -27,8 +27,6 @@ class FrameRecord {
   void record(const RecordedDraw& draw);
   // The frame being drawn is on screen now.
   void frameShown();
-  // Forgets both frames (the images they name are gone).
-  void forget();
   const std::vector<RecordedDraw>& shown() const { return shown_; }
 
  private:

@@ -1,4 +1,4 @@
-// Pads' buttons and left sticks turned into the game's per-code "down" state.
+// Pads' buttons and left sticks pressed into the table of held codes.
 #include "platform/sdl/sdl_gamepads.h"
 
 #include <SDL.h>
@@ -49,7 +49,12 @@ SDL_Scancode keyForStick(StickDirection direction) {
   return SDL_SCANCODE_UNKNOWN;
 }
 
+// The stick's source number within its pad, after the buttons'.
+constexpr int kStickPart = SDL_CONTROLLER_BUTTON_MAX;
+
 }  // namespace
+
+SdlGamepads::SdlGamepads(HeldInputs& inputs) : inputs_(inputs) {}
 
 void SdlGamepads::startSubsystem() {
   // By default SDL drops a pad's presses while the window lacks the keyboard focus (and the
@@ -98,22 +103,10 @@ void SdlGamepads::syncWithControllers() {
 
 void SdlGamepads::closeAll() {
   for (Pad& pad : pads_) {
-    letGo(pad);
+    inputs_.releaseDevice(pad.device);
     SDL_GameControllerClose(pad.controller);
   }
   pads_.clear();
-}
-
-bool SdlGamepads::isDown(int gameKeyCode) const {
-  return gameKeyCode >= 0 && gameKeyCode < kKeyCodeCount && holdersPerCode_[gameKeyCode] > 0;
-}
-
-void SdlGamepads::addHeldTo(KeySnapshot& snapshot) const {
-  for (int code = 0; code < kKeyCodeCount; ++code) {
-    if (holdersPerCode_[code] > 0) {
-      snapshot[code] = 1;
-    }
-  }
 }
 
 void SdlGamepads::open(int deviceIndex) {
@@ -128,7 +121,7 @@ void SdlGamepads::open(int deviceIndex) {
     SDL_GameControllerClose(controller);
     return;
   }
-  pads_.push_back(Pad{controller, id, {}, 0, 0, PadStick{}});
+  pads_.push_back(Pad{controller, id, inputs_.newDevice(), 0, 0, PadStick{}});
   // A button already held as the pad comes in counts at once.
   sync(pads_.back());
 }
@@ -138,7 +131,7 @@ void SdlGamepads::close(SDL_JoystickID id) {
   if (pad == pads_.end()) {
     return;
   }
-  letGo(*pad);
+  inputs_.releaseDevice(pad->device);
   SDL_GameControllerClose(pad->controller);
   pads_.erase(pad);
 }
@@ -162,38 +155,24 @@ void SdlGamepads::sync(Pad& pad) {
             SDL_GameControllerGetAxis(pad.controller, SDL_CONTROLLER_AXIS_LEFTY));
 }
 
-void SdlGamepads::letGo(Pad& pad) {
-  for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button) {
-    setButton(pad, button, false);
-  }
-  // A centred stick holds nothing.
-  moveStick(pad, 0, 0);
-}
-
 void SdlGamepads::setButton(Pad& pad, int button, bool held) {
-  if (button < 0 || button >= SDL_CONTROLLER_BUTTON_MAX || pad.buttonsHeld[button] == held) {
+  if (button < 0 || button >= SDL_CONTROLLER_BUTTON_MAX) {
     return;
   }
-  pad.buttonsHeld[button] = held;
-  holdKey(keyForButton(button), held ? 1 : -1);
+  const InputSource source{pad.device, button};
+  if (held) {
+    inputs_.press(source, gameKeyCodeFor(keyForButton(button)));
+  } else {
+    inputs_.release(source);
+  }
 }
 
 void SdlGamepads::moveStick(Pad& pad, int x, int y) {
-  const StickDirection before = pad.stick.held();
   pad.stickX = x;
   pad.stickY = y;
-  const StickDirection after = pad.stick.update(x, y);
-  if (after != before) {
-    holdKey(keyForStick(before), -1);
-    holdKey(keyForStick(after), 1);
-  }
-}
-
-void SdlGamepads::holdKey(SDL_Scancode key, int change) {
-  const int code = gameKeyCodeFor(key);
-  if (code != 0) {
-    holdersPerCode_[code] += change;
-  }
+  // A centred stick presses no key, and so lets go of the arrow it held.
+  inputs_.press(InputSource{pad.device, kStickPart},
+                gameKeyCodeFor(keyForStick(pad.stick.update(x, y))));
 }
 
 }  // namespace platform

@@ -1,31 +1,22 @@
-// Key presses and releases turned into the game's per-code "down" state.
+// Key presses and releases pressed into the table of held codes, one source per physical key.
 #include "platform/sdl/sdl_keyboard.h"
 
 #include "platform/sdl/sdl_keymap.h"
 
 namespace platform {
 
-void SdlKeyboard::press(SDL_Scancode scancode) {
-  const int code = gameKeyCodeFor(scancode);
-  if (code == 0 || held_[scancode]) {
-    return;
-  }
-  held_[scancode] = true;
-  ++heldPerCode_[code];
+SdlKeyboard::SdlKeyboard(HeldInputs& inputs) : inputs_(inputs), device_(inputs.newDevice()) {}
+
+void SdlKeyboard::press(SDL_Scancode scancode, bool isRepeat) {
+  inputs_.press(keyAt(scancode), gameKeyCodeFor(scancode), isRepeat);
 }
 
 void SdlKeyboard::release(SDL_Scancode scancode) {
-  const int code = gameKeyCodeFor(scancode);
-  if (code == 0 || !held_[scancode]) {
-    return;
-  }
-  held_[scancode] = false;
-  --heldPerCode_[code];
+  inputs_.release(keyAt(scancode));
 }
 
 void SdlKeyboard::releaseAll() {
-  held_.fill(false);
-  heldPerCode_.fill(0);
+  inputs_.releaseDevice(device_);
 }
 
 void SdlKeyboard::adopt(const HeldScancodes& held) {
@@ -40,21 +31,11 @@ void SdlKeyboard::adopt(const HeldScancodes& held) {
 
 bool SdlKeyboard::holdsKeysUpIn(const Uint8* keyState) const {
   for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
-    if (held_[scancode] && keyState[scancode] == 0) {
+    if (keyState[scancode] == 0 && inputs_.holds(keyAt(scancode))) {
       return true;
     }
   }
   return false;
-}
-
-bool SdlKeyboard::isDown(int gameKeyCode) const {
-  return gameKeyCode >= 0 && gameKeyCode < kKeyCodeCount && heldPerCode_[gameKeyCode] > 0;
-}
-
-void SdlKeyboard::fill(KeySnapshot& snapshot) const {
-  for (int code = 0; code < kKeyCodeCount; ++code) {
-    snapshot[code] = heldPerCode_[code] > 0 ? 1 : 0;
-  }
 }
 
 }  // namespace platform

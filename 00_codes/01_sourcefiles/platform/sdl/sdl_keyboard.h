@@ -1,4 +1,4 @@
-// The keyboard as the game sees it: which game key codes are down, kept from key events.
+// The keyboard as an input source: its keys' events pressed into the table of held codes.
 #pragma once
 
 #include <SDL_scancode.h>
@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "platform/platform.h"
+#include "platform/sdl/held_inputs.h"
 
 namespace platform {
 
@@ -14,12 +14,15 @@ namespace platform {
 using HeldScancodes = std::array<bool, SDL_NUM_SCANCODES>;
 
 // SDL's own keyboard state misses a key pressed and released between two polls and cannot
-// be fed by pushed events, so the layer keeps its own. It is kept per physical key, because
-// two keys share one game code (both Enter keys are Return): letting go of one of them must
-// not release a code the other still holds.
+// be fed by pushed events, so the layer keeps its own. Each physical key is a source of its
+// own, because two keys share one game code (both Enter keys are Return): letting go of one
+// of them must not release a code the other still holds.
 class SdlKeyboard {
  public:
-  void press(SDL_Scancode scancode);
+  explicit SdlKeyboard(HeldInputs& inputs);
+
+  // A press SDL marks as a repeat (the key's auto-repeat) is never a new press.
+  void press(SDL_Scancode scancode, bool isRepeat = false);
   void release(SDL_Scancode scancode);
   // What the game sees when the window loses focus: every key up.
   void releaseAll();
@@ -32,12 +35,11 @@ class SdlKeyboard {
   // the system that SDL has not seen must be watched through the system until it is let go.
   bool holdsKeysUpIn(const Uint8* keyState) const;
 
-  bool isDown(int gameKeyCode) const;
-  void fill(KeySnapshot& snapshot) const;
-
  private:
-  HeldScancodes held_{};
-  std::array<int, kKeyCodeCount> heldPerCode_{};
+  InputSource keyAt(int scancode) const { return InputSource{device_, scancode}; }
+
+  HeldInputs& inputs_;
+  int device_;
 };
 
 }  // namespace platform

@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
-#include "platform/host/frame_wait.h"
+#include "platform/host/host.h"
 
 namespace platform {
 namespace {

@@ -1,6 +1,6 @@
 // Keys held across activation in the browser: a page cannot ask which keys are down, so the
 // browser never tells; a key held meanwhile counts once its next press arrives.
-#include "platform/host/held_keys.h"
+#include "platform/host/host.h"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
-// The paused game in the browser: while the page is hidden or the game's canvas does not have
+// Browser host, the paused game: while the page is hidden or the game's canvas does not have
 // the keyboard, it sleeps until the page's focus or visibility changes.
 #include <SDL_keyboard.h>
 #include <emscripten.h>
 
-#include "platform/host/pause_wait.h"
+#include "platform/host/host.h"
 
 namespace platform {
 namespace {
@@ -35,34 +35,16 @@ EM_ASYNC_JS(void, waitForFocusOrVisibility, (), {
 
 }  // namespace
 
-void startPauseWait(SDL_Window* /*window*/) {}
-
-bool gameMayRun() {
+bool gameMayRun(SDL_Window* /*window*/) {
   return pageLetsGameRun() != 0;
 }
 
-PauseOutcome waitWhilePaused(EventHandler handleEvent, const bool& closeRequested) {
-  PauseOutcome outcome;
-  if (closeRequested || gameMayRun()) {
-    return outcome;
-  }
-  // The key-up of a key held as the canvas lost the keyboard goes elsewhere: the layer lets
-  // go of every key, as it does when a desktop window loses focus, and so does SDL, which
-  // would otherwise take that key's next press as a repeat of a key still down.
+bool sleepUntilWoken() {
+  // The key-up of a key held as the canvas lost the keyboard goes elsewhere. The layer has let
+  // go of its keys; SDL must too, or it takes that key's next press for a repeat.
   SDL_ResetKeyboard();
-  SDL_Event focusLost{};
-  focusLost.type = SDL_WINDOWEVENT;
-  focusLost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-  handleEvent(focusLost);
-  while (!closeRequested && !gameMayRun()) {
-    waitForFocusOrVisibility();
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
-      handleEvent(event);
-    }
-  }
-  outcome.slept = true;
-  return outcome;
+  waitForFocusOrVisibility();
+  return true;
 }
 
 }  // namespace platform

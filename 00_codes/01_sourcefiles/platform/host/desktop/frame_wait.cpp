@@ -1,5 +1,6 @@
-// Frame waits on the desktop: trust presentation to wait for the vertical blank where it
-// really does, and hold the display's rate with the frame pacer where it returns at once.
+// Desktop host (Linux and Windows), frame waits: trust presentation to wait for the vertical
+// blank where it really does, and hold the display's rate with the frame pacer where it
+// returns at once.
 #include <SDL.h>
 
 #include <algorithm>
@@ -10,7 +11,7 @@
 #include <vector>
 
 #include "platform/host/desktop/frame_pacer.h"
-#include "platform/host/frame_wait.h"
+#include "platform/host/host.h"
 
 namespace platform {
 namespace {
@@ -25,12 +26,6 @@ enum class Pacing {
   kSelfPaced,      // presenting returns early, so the layer keeps the rate
 };
 
-SDL_Renderer* pacedRenderer = nullptr;
-int displayRate = kFallbackRefreshRate;
-Pacing pacing = Pacing::kCheckingVsync;
-std::vector<Uint64> presentDurations;
-std::optional<FramePacer> pacer;
-
 int readDisplayRate(SDL_Window* window) {
   SDL_DisplayMode mode{};
   const int display = SDL_GetWindowDisplayIndex(window);
@@ -40,36 +35,48 @@ int readDisplayRate(SDL_Window* window) {
   return mode.refresh_rate;
 }
 
-void startPacingItself() {
-  // SDL's own stand-in for vsync sleeps in whole milliseconds and lands near 63 frames a
-  // second; it must be off, or both would wait.
-  SDL_RenderSetVSync(pacedRenderer, 0);
-  const FramePacer::Clock clock{
-      [] { return SDL_GetPerformanceCounter(); },
-      [](FramePacer::Ticks ticks) {
-        const double seconds =
-            static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
-        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-      },
-      SDL_GetPerformanceFrequency()};
-  pacer.emplace(clock, displayRate);
-  pacing = Pacing::kSelfPaced;
-}
+// How frames wait for the window the layer has open: made by startFrameWait, dropped by
+// stopFrameWait, so a later start decides afresh.
+struct FrameWait {
+  SDL_Renderer* pacedRenderer = nullptr;
+  int displayRate = kFallbackRefreshRate;
+  Pacing pacing = Pacing::kCheckingVsync;
+  std::vector<Uint64> presentDurations;
+  std::optional<FramePacer> pacer;
 
-void judgePresentTimes() {
-  std::vector<Uint64> sorted = presentDurations;
-  const std::size_t middle = sorted.size() / 2;
-  std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(middle),
-                   sorted.end());
-  const Uint64 median = sorted[middle];
-  const Uint64 halfFrame = SDL_GetPerformanceFrequency() / static_cast<Uint64>(displayRate) / 2;
-  presentDurations.clear();
-  if (median < halfFrame) {
-    startPacingItself();
-  } else {
-    pacing = Pacing::kTrustingVsync;
+  void startPacingItself() {
+    // SDL's own stand-in for vsync sleeps in whole milliseconds and lands near 63 frames a
+    // second; it must be off, or both would wait.
+    SDL_RenderSetVSync(pacedRenderer, 0);
+    const FramePacer::Clock clock{
+        [] { return SDL_GetPerformanceCounter(); },
+        [](FramePacer::Ticks ticks) {
+          const double seconds =
+              static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
+          std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        },
+        SDL_GetPerformanceFrequency()};
+    pacer.emplace(clock, displayRate);
+    pacing = Pacing::kSelfPaced;
   }
-}
+
+  void judgePresentTimes() {
+    std::vector<Uint64> sorted = presentDurations;
+    const std::size_t middle = sorted.size() / 2;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(middle),
+                     sorted.end());
+    const Uint64 median = sorted[middle];
+    const Uint64 halfFrame = SDL_GetPerformanceFrequency() / static_cast<Uint64>(displayRate) / 2;
+    presentDurations.clear();
+    if (median < halfFrame) {
+      startPacingItself();
+    } else {
+      pacing = Pacing::kTrustingVsync;
+    }
+  }
+};
+
+std::optional<FrameWait> frameWait;
 
 }  // namespace
 
@@ -77,32 +84,34 @@ void judgePresentTimes() {
 // OpenGL without a swap interval (as under a virtual X server). Those are known at once;
 // the rest is found by timing the first presents.
 void startFrameWait(SDL_Window* window, SDL_Renderer* renderer) {
-  pacedRenderer = renderer;
-  displayRate = readDisplayRate(window);
+  FrameWait& wait = frameWait.emplace();
+  wait.pacedRenderer = renderer;
+  wait.displayRate = readDisplayRate(window);
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer, &info);
   const bool claimsVsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   const bool isSoftware = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   const bool isOpenGl = std::strncmp(info.name, "opengl", 6) == 0;
   if (!claimsVsync || isSoftware || (isOpenGl && SDL_GL_GetSwapInterval() == 0)) {
-    startPacingItself();
+    wait.startPacingItself();
   } else {
-    pacing = Pacing::kCheckingVsync;
+    wait.pacing = Pacing::kCheckingVsync;
   }
 }
 
 void presentAndWait(SDL_Renderer* renderer) {
   const Uint64 before = SDL_GetPerformanceCounter();
   SDL_RenderPresent(renderer);
-  switch (pacing) {
+  FrameWait& wait = *frameWait;
+  switch (wait.pacing) {
     case Pacing::kCheckingVsync:
-      presentDurations.push_back(SDL_GetPerformanceCounter() - before);
-      if (presentDurations.size() == kPresentSamples) {
-        judgePresentTimes();
+      wait.presentDurations.push_back(SDL_GetPerformanceCounter() - before);
+      if (wait.presentDurations.size() == kPresentSamples) {
+        wait.judgePresentTimes();
       }
       break;
     case Pacing::kSelfPaced:
-      pacer->waitForNextFrame();
+      wait.pacer->waitForNextFrame();
       break;
     case Pacing::kTrustingVsync:
       break;
@@ -110,20 +119,17 @@ void presentAndWait(SDL_Renderer* renderer) {
 }
 
 void restartFrameWait() {
-  if (pacer) {
-    pacer->restart();
+  if (frameWait && frameWait->pacer) {
+    frameWait->pacer->restart();
   }
 }
 
 void stopFrameWait() {
-  pacer.reset();
-  pacing = Pacing::kCheckingVsync;
-  presentDurations.clear();
-  pacedRenderer = nullptr;
+  frameWait.reset();
 }
 
 bool isFrameWaitPacingItself() {
-  return pacing == Pacing::kSelfPaced;
+  return frameWait && frameWait->pacing == Pacing::kSelfPaced;
 }
 
 }  // namespace platform

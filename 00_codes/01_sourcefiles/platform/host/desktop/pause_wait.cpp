@@ -1,14 +1,13 @@
-// The paused game on the desktop: while its window is minimised, hidden or without keyboard
-// focus, it sleeps in SDL's event wait.
+// Desktop host (Linux and Windows), the paused game: while its window is minimised, hidden or
+// without keyboard focus, it sleeps in SDL's event wait.
+#include <SDL.h>
+
 #include <cstring>
 
-#include "platform/host/pause_wait.h"
+#include "platform/host/host.h"
 
 namespace platform {
 namespace {
-
-SDL_Window* pausedWindow = nullptr;
-bool driverTracksFocus = true;
 
 // Headless video drivers have no keyboard focus to give; their windows count as focused.
 bool videoDriverTracksFocus() {
@@ -21,32 +20,15 @@ bool videoDriverTracksFocus() {
 
 // Read from the window's flags, not from single events: X11 and Windows report the changes
 // in different orders.
-bool gameMayRun() {
-  const Uint32 flags = SDL_GetWindowFlags(pausedWindow);
-  const bool focused = !driverTracksFocus || (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
+bool gameMayRun(SDL_Window* window) {
+  const Uint32 flags = SDL_GetWindowFlags(window);
+  const bool focused = !videoDriverTracksFocus() || (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
   return focused && (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
 }
 
-void startPauseWait(SDL_Window* window) {
-  pausedWindow = window;
-  driverTracksFocus = videoDriverTracksFocus();
-}
-
-PauseOutcome waitWhilePaused(EventHandler handleEvent, const bool& closeRequested) {
-  PauseOutcome outcome;
-  while (!closeRequested && !gameMayRun()) {
-    SDL_Event event;
-    if (SDL_WaitEvent(&event) == 0) {
-      outcome.waitFailed = true;
-      break;
-    }
-    handleEvent(event);
-    while (SDL_PollEvent(&event) != 0) {
-      handleEvent(event);
-    }
-    outcome.slept = true;
-  }
-  return outcome;
+// Waits for the next event without taking it: the layer handles it with the rest.
+bool sleepUntilWoken() {
+  return SDL_WaitEvent(nullptr) != 0;
 }
 
 }  // namespace platform

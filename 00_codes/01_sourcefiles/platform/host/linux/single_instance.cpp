@@ -1,7 +1,7 @@
 // The single-copy lock on Linux and other POSIX systems: an flock on a file in a directory
 // only this user can write to (the session's runtime directory, a private one under the
 // temporary directory, or one in the user's cache directory, in that order).
-#include "platform/host/single_instance.h"
+#include "platform/host/host.h"
 
 #include <fcntl.h>
 #include <pwd.h>

@@ -1,55 +1,38 @@
-// Sends the standard error stream to the null device and back, through POSIX descriptors.
-#include "platform/host/quiet_standard_error.h"
-
+// POSIX hosts (Linux, the browser): the standard error stream sent to /dev/null and back
+// through file descriptors.
 #include <fcntl.h>
 
 #include <unistd.h>
 
 #include <cstdio>
 
+#include "platform/host/host.h"
+
 namespace platform {
 namespace {
 
 constexpr int kStandardError = 2;
 
-int openNullDevice() {
-  return open("/dev/null", O_WRONLY | O_CLOEXEC);
-}
-int duplicate(int descriptor) {
-  return fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
-}
-void redirect(int from, int to) {
-  dup2(from, to);
-}
-void closeDescriptor(int descriptor) {
-  close(descriptor);
-}
-
 }  // namespace
 
-QuietStandardError::QuietStandardError(bool active) {
-  if (!active) {
-    return;
-  }
+int silenceStandardError() {
   std::fflush(stderr);
-  const int nullDevice = openNullDevice();
+  const int nullDevice = open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (nullDevice < 0) {
-    return;
+    return -1;
   }
-  savedDescriptor_ = duplicate(kStandardError);
-  if (savedDescriptor_ >= 0) {
-    redirect(nullDevice, kStandardError);
+  const int saved = fcntl(kStandardError, F_DUPFD_CLOEXEC, 0);
+  if (saved >= 0) {
+    dup2(nullDevice, kStandardError);
   }
-  closeDescriptor(nullDevice);
+  close(nullDevice);
+  return saved;
 }
 
-QuietStandardError::~QuietStandardError() {
-  if (savedDescriptor_ < 0) {
-    return;
-  }
+void restoreStandardError(int saved) {
   std::fflush(stderr);
-  redirect(savedDescriptor_, kStandardError);
-  closeDescriptor(savedDescriptor_);
+  dup2(saved, kStandardError);
+  close(saved);
 }
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 // The keys down right now on Windows: each virtual key's physical state, by its scan code.
 #include <windows.h>
 
-#include "platform/host/held_keys.h"
+#include "platform/host/host.h"
 #include "platform/sdl/os_key_codes.h"
 
 namespace platform {

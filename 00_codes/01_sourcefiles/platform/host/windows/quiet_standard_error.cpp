@@ -1,55 +1,38 @@
-// Sends the standard error stream to the null device and back, through the C runtime of Windows.
-#include "platform/host/quiet_standard_error.h"
-
+// Windows host: the standard error stream sent to NUL and back through the C runtime's
+// descriptors.
 #include <fcntl.h>
 
 #include <io.h>
 
 #include <cstdio>
 
+#include "platform/host/host.h"
+
 namespace platform {
 namespace {
 
 constexpr int kStandardError = 2;
 
-int openNullDevice() {
-  return _open("NUL", _O_WRONLY);
-}
-int duplicate(int descriptor) {
-  return _dup(descriptor);
-}
-void redirect(int from, int to) {
-  _dup2(from, to);
-}
-void closeDescriptor(int descriptor) {
-  _close(descriptor);
-}
-
 }  // namespace
 
-QuietStandardError::QuietStandardError(bool active) {
-  if (!active) {
-    return;
-  }
+int silenceStandardError() {
   std::fflush(stderr);
-  const int nullDevice = openNullDevice();
+  const int nullDevice = _open("NUL", _O_WRONLY);
   if (nullDevice < 0) {
-    return;
+    return -1;
   }
-  savedDescriptor_ = duplicate(kStandardError);
-  if (savedDescriptor_ >= 0) {
-    redirect(nullDevice, kStandardError);
+  const int saved = _dup(kStandardError);
+  if (saved >= 0) {
+    _dup2(nullDevice, kStandardError);
   }
-  closeDescriptor(nullDevice);
+  _close(nullDevice);
+  return saved;
 }
 
-QuietStandardError::~QuietStandardError() {
-  if (savedDescriptor_ < 0) {
-    return;
-  }
+void restoreStandardError(int saved) {
   std::fflush(stderr);
-  redirect(savedDescriptor_, kStandardError);
-  closeDescriptor(savedDescriptor_);
+  _dup2(saved, kStandardError);
+  _close(saved);
 }
 
 }  // namespace platform

@@ -1,5 +1,5 @@
 // The single-copy lock on Windows: a named mutex in the logon session's Local\ namespace.
-#include "platform/host/single_instance.h"
+#include "platform/host/host.h"
 
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX

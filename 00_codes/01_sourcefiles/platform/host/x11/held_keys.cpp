@@ -1,7 +1,7 @@
 // The keys down right now on X11: the X server's key map, read on the game window's display.
 #include <SDL_syswm.h>
 
-#include "platform/host/held_keys.h"
+#include "platform/host/host.h"
 #include "platform/sdl/os_key_codes.h"
 
 namespace platform {

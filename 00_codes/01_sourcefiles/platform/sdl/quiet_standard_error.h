@@ -14,7 +14,7 @@ class QuietStandardError {
   QuietStandardError& operator=(const QuietStandardError&) = delete;
 
  private:
-  int savedDescriptor_ = -1;
+  int saved_ = -1;
 };
 
 }  // namespace platform

@@ -1,0 +1,79 @@
+// The SDL layer's life: starting SDL, opening the window and its renderer, and giving all of
+// it back.
+#include "platform/sdl/sdl_layer.h"
+
+#include <SDL_image.h>
+
+#include "platform/host/host.h"
+
+namespace platform {
+namespace {
+
+SDL_Window* openWindow(const StartSettings& settings) {
+  // Hidden until the renderer exists: an OpenGL renderer may make SDL recreate the window,
+  // which would flash a window that is then destroyed.
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  if (!settings.windowed) {
+    flags |= SDL_WINDOW_FULLSCREEN;
+  }
+  // Not resizable: SDL then fixes the window's size and leaves out the maximise button.
+  SDL_Window* opened =
+      SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       settings.width, settings.height, flags);
+  if (opened != nullptr && !settings.windowed) {
+    const SDL_DisplayMode mode{0, settings.width, settings.height, settings.refreshRate, nullptr};
+    SDL_SetWindowDisplayMode(opened, &mode);
+  }
+  return opened;
+}
+
+// A GPU renderer that waits for the vertical blank when it can; the software renderer when
+// there is no GPU renderer at all (as on a display-less test machine).
+SDL_Renderer* openRenderer(SDL_Window* window) {
+  SDL_Renderer* opened =
+      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (opened == nullptr) {
+    opened = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  return opened;
+}
+
+}  // namespace
+
+const char* SdlLayer::open(const StartSettings& settings) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    return "Cannot start SDL video";
+  }
+  SdlGamepads::startSubsystem();
+  window_ = openWindow(settings);
+  if (window_ == nullptr) {
+    return "Cannot open the window";
+  }
+  renderer_ = openRenderer(window_);
+  if (renderer_ == nullptr) {
+    return "Cannot create a renderer";
+  }
+  SDL_ShowWindow(window_);
+  readTextureLimits();
+  startFrameWait(window_, renderer_);
+  offerOnScreenKeys();
+  return nullptr;
+}
+
+SdlLayer::~SdlLayer() {
+  for (const Image& image : images_) {
+    SDL_DestroyTexture(image.texture);
+  }
+  if (renderer_ != nullptr) {
+    SDL_DestroyRenderer(renderer_);
+  }
+  if (window_ != nullptr) {
+    SDL_DestroyWindow(window_);
+  }
+  stopFrameWait();
+  gamepads_.closeAll();
+  IMG_Quit();
+  SDL_Quit();
+}
+
+}  // namespace platform

@@ -1,0 +1,102 @@
+// Everything the SDL layer holds between start() and stop(), as one object: start() makes it,
+// stop() destroys it, so nothing it held can outlive a stop.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/sdl/frame_record.h"
+#include "platform/sdl/held_inputs.h"
+#include "platform/sdl/on_screen_keys.h"
+#include "platform/sdl/sdl_gamepads.h"
+#include "platform/sdl/sdl_keyboard.h"
+
+namespace platform {
+
+// What the game chose before start(); it outlives the layer, since a later start uses it too.
+struct StartSettings {
+  std::string title;
+  bool windowed = true;
+  int width = 960;
+  int height = 540;
+  int refreshRate = 60;
+  bool logging = true;
+};
+
+class SdlLayer {
+ public:
+  SdlLayer() = default;
+  // Releases every image, the renderer, the window and the pads, and quits SDL, whatever
+  // open() got as far as.
+  ~SdlLayer();
+  SdlLayer(const SdlLayer&) = delete;
+  SdlLayer& operator=(const SdlLayer&) = delete;
+
+  // Starts SDL, opens the window and its renderer and shows the window. Null on success;
+  // otherwise what failed (SDL_GetError() says why), and the layer is to be destroyed.
+  const char* open(const StartSettings& settings);
+
+  // The window's events (sdl_layer_events.cpp): 0 while the game may go on, -1 once it is
+  // closed. While the game may not run, this sleeps until it may or is closed.
+  int pumpEvents();
+  const HeldInputs& inputs() const { return inputs_; }
+  OnScreenKeys& onScreenKeys() { return onScreenKeys_; }
+
+  // Drawing (sdl_layer_drawing.cpp).
+  void drawToBackBuffer();
+  void clearScreen();
+  void presentFrame();
+  // quietDecoder: the PNG decoder's own complaints are thrown away.
+  int loadImage(const char* path, bool quietDecoder);
+  void drawImage(int x, int y, int handle, int transparencyFlag);
+
+  SDL_Window* window() const { return window_; }
+  SDL_Renderer* renderer() const { return renderer_; }
+
+ private:
+  struct Image {
+    SDL_Texture* texture;
+    int width;
+    int height;
+  };
+
+  // Events and keys.
+  void handleEvent(const SDL_Event& event);
+  void drainEvents();
+  void sleepWhilePaused();
+  void letGoOfKeyboard();
+  void adoptHeldKeys();
+
+  // Drawing.
+  void readTextureLimits();
+  bool fitsInTexture(std::uint32_t width, std::uint32_t height) const;
+  void paintBlack();
+  void draw(const RecordedDraw& recorded);
+  void showLastFrameAgain();
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  int maxTextureWidth_ = 0;
+  int maxTextureHeight_ = 0;
+  std::vector<Image> images_;
+  FrameRecord frames_;
+
+  // Who holds each key code: the keyboard's keys, every pad's buttons and stick, and the
+  // keys shown on the screen.
+  HeldInputs inputs_;
+  SdlKeyboard keyboard_{inputs_};
+  SdlGamepads gamepads_{inputs_};
+  OnScreenKeys onScreenKeys_{inputs_};
+  // Set until the key table has been brought in line with the keys the system says are down:
+  // at start-up and after each focus loss, so keys held meanwhile count as held.
+  bool keysNeedReading_ = true;
+  // Set while the table holds a key only because the system said so: SDL never saw it go
+  // down and will not pass on its release, so the system is asked again each frame until it
+  // is up.
+  bool keysHeldUnseen_ = false;
+  bool closeRequested_ = false;
+};
+
+}  // namespace platform

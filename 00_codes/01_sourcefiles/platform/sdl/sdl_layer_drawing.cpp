@@ -1,0 +1,119 @@
+// The SDL layer's drawing: the back buffer, images decoded into textures, and presenting.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <optional>
+
+#include "platform/host/host.h"
+#include "platform/sdl/png_header.h"
+#include "platform/sdl/quiet_standard_error.h"
+#include "platform/sdl/sdl_layer.h"
+
+namespace platform {
+namespace {
+
+// The software renderer states no texture limit and would take a picture of gigabytes; it
+// gets the limit common desktop GPUs have, which is far beyond any picture this game draws.
+constexpr int kFallbackMaxTextureSide = 16384;
+
+}  // namespace
+
+void SdlLayer::drawToBackBuffer() {
+  SDL_SetRenderTarget(renderer_, nullptr);
+}
+
+void SdlLayer::clearScreen() {
+  frames_.startFrame();
+  paintBlack();
+}
+
+void SdlLayer::presentFrame() {
+  frames_.frameShown();
+  presentAndWait(renderer_);
+}
+
+int SdlLayer::loadImage(const char* path, bool quietDecoder) {
+  SDL_RWops* file = SDL_RWFromFile(path, "rb");
+  if (file == nullptr) {
+    return -1;
+  }
+  std::uint8_t prefix[kPngSizePrefixBytes];
+  const std::size_t prefixBytes = SDL_RWread(file, prefix, 1, sizeof prefix);
+  const std::optional<ImageSize> pngSize = readPngSize(prefix, prefixBytes);
+  if ((pngSize && !fitsInTexture(pngSize->width, pngSize->height)) ||
+      SDL_RWseek(file, 0, RW_SEEK_SET) != 0) {
+    SDL_RWclose(file);
+    return -1;
+  }
+  SDL_Surface* surface = nullptr;
+  {
+    // The PNG decoder prints its complaints about a broken file itself.
+    const QuietStandardError quiet(quietDecoder);
+    surface = IMG_Load_RW(file, 1);
+  }
+  if (surface == nullptr) {
+    return -1;
+  }
+  SDL_Texture* texture = nullptr;
+  if (fitsInTexture(surface->w, surface->h)) {
+    texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  }
+  const Image image{texture, surface->w, surface->h};
+  SDL_FreeSurface(surface);
+  if (texture == nullptr) {
+    return -1;
+  }
+  // Pixel art: never smooth, even if something scales it one day.
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  images_.push_back(image);
+  return static_cast<int>(images_.size()) - 1;
+}
+
+void SdlLayer::drawImage(int x, int y, int handle, int transparencyFlag) {
+  if (handle < 0 || handle >= static_cast<int>(images_.size())) {
+    return;
+  }
+  const RecordedDraw recorded{x, y, handle, transparencyFlag};
+  frames_.record(recorded);
+  draw(recorded);
+}
+
+void SdlLayer::readTextureLimits() {
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  maxTextureWidth_ = info.max_texture_width > 0 ? info.max_texture_width : kFallbackMaxTextureSide;
+  maxTextureHeight_ =
+      info.max_texture_height > 0 ? info.max_texture_height : kFallbackMaxTextureSide;
+}
+
+bool SdlLayer::fitsInTexture(std::uint32_t width, std::uint32_t height) const {
+  return width <= static_cast<std::uint32_t>(maxTextureWidth_) &&
+         height <= static_cast<std::uint32_t>(maxTextureHeight_);
+}
+
+void SdlLayer::paintBlack() {
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
+  SDL_RenderClear(renderer_);
+}
+
+void SdlLayer::draw(const RecordedDraw& recorded) {
+  const Image& image = images_[recorded.handle];
+  // Opaque means the stored colour of every pixel, transparent ones too, replaces the
+  // target; RGBA textures blend unless told otherwise.
+  SDL_SetTextureBlendMode(
+      image.texture, recorded.transparencyFlag == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  const SDL_Rect destination{recorded.x, recorded.y, image.width, image.height};
+  SDL_RenderCopy(renderer_, image.texture, nullptr, &destination);
+}
+
+// A paused game runs no frame, yet a part of its window that another window uncovers must
+// show the picture again: the last frame's draws, presented without waiting for a frame time.
+void SdlLayer::showLastFrameAgain() {
+  paintBlack();
+  for (const RecordedDraw& recorded : frames_.shown()) {
+    draw(recorded);
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+}  // namespace platform

@@ -1,0 +1,97 @@
+// The SDL layer's events: closing, focus and pauses, and the keyboard and pads fed into the
+// table of held codes.
+#include <SDL.h>
+
+#include "platform/host/host.h"
+#include "platform/sdl/sdl_layer.h"
+
+namespace platform {
+
+int SdlLayer::pumpEvents() {
+  drainEvents();
+  const bool pausing = !closeRequested_ && !gameMayRun(window_);
+  if (pausing) {
+    sleepWhilePaused();
+  }
+  if (closeRequested_) {
+    return -1;
+  }
+  if (keysNeedReading_ || keysHeldUnseen_) {
+    adoptHeldKeys();
+  }
+  if (pausing) {
+    // While inactive nothing was read: a pad button still held is the press it was, and
+    // whatever changed unseen is taken as it stands now.
+    gamepads_.syncWithControllers();
+    // The pause is not a late frame: the next one is due a full period after resuming.
+    restartFrameWait();
+  }
+  return 0;
+}
+
+// An inactive game stands still, asleep until it may run again or is closed.
+void SdlLayer::sleepWhilePaused() {
+  // Key releases now go elsewhere (to another window, or nowhere in a hidden page): the game
+  // lets go of every key, and reads the system's keys again when it comes back.
+  letGoOfKeyboard();
+  while (!closeRequested_ && !gameMayRun(window_)) {
+    if (!sleepUntilWoken()) {
+      SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Waiting for window events failed: %s",
+                   SDL_GetError());
+      closeRequested_ = true;
+      return;
+    }
+    drainEvents();
+  }
+}
+
+void SdlLayer::letGoOfKeyboard() {
+  keyboard_.releaseAll();
+  keysNeedReading_ = true;
+}
+
+void SdlLayer::adoptHeldKeys() {
+  HeldScancodes held{};
+  keysHeldUnseen_ = false;
+  if (readHeldKeys(window_, held)) {
+    keyboard_.adopt(held);
+    keysHeldUnseen_ = keyboard_.holdsKeysUpIn(SDL_GetKeyboardState(nullptr));
+  }
+  keysNeedReading_ = false;
+}
+
+void SdlLayer::handleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closeRequested_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        closeRequested_ = true;
+      } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        letGoOfKeyboard();
+      } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED && !gameMayRun(window_)) {
+        showLastFrameAgain();
+      }
+      break;
+    case SDL_KEYDOWN:
+      keyboard_.press(event.key.keysym.scancode, event.key.repeat != 0);
+      break;
+    case SDL_KEYUP:
+      keyboard_.release(event.key.keysym.scancode);
+      break;
+    default:
+      // Pads keep what they hold when the focus goes: their state is not tied to a window.
+      gamepads_.handle(event);
+      break;
+  }
+}
+
+void SdlLayer::drainEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+    handleEvent(event);
+  }
+}
+
+}  // namespace platform
