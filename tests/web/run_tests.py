@@ -474,8 +474,15 @@ def picture_fits_every_screen_in_whole_multiples_where_one_fits(c):
     for width, height, ratio, phone, whole in SCREENS:
         c.pretend_screen(width, height, ratio, mobile=phone, touch=phone)
         screen = f"{width} x {height} at {ratio}"
-        fitted = wait_until(lambda: c.browser.js("return [innerWidth, innerHeight]") ==
-                            [width, height] and c.browser.box("#canvas"), 5)
+        def sized_for_this_screen():
+            box = c.browser.box("#canvas")
+            if whole:
+                return [round(box[2] * ratio), round(box[3] * ratio)] == [960 * whole, 540 * whole]
+            return round(box[2]) == width or round(box[3]) == height
+        # The page fits the picture at the resize event that follows the change.
+        wait_until(lambda: c.browser.js("return [innerWidth, innerHeight]") == [width, height]
+                   and sized_for_this_screen(), 5)
+        fitted = c.browser.box("#canvas")
         x, y, shown_width, shown_height = fitted
         inside = x >= 0 and y >= 0 and x + shown_width <= width and y + shown_height <= height
         check(inside, f"the picture inside the {screen} screen", fitted)

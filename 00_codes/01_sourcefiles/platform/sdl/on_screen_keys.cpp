@@ -16,8 +16,4 @@ void OnScreenKeys::hold(SDL_Scancode scancode, bool held) {
   }
 }
 
-void OnScreenKeys::releaseAll() {
-  inputs_.releaseDevice(device_);
-}
-
 }  // namespace platform

@@ -15,8 +15,6 @@ class OnScreenKeys {
   // The on-screen key for the keyboard key at `scancode` held or let go. Whoever shows the
   // keys says when a key is held: while at least one finger is on it.
   void hold(SDL_Scancode scancode, bool held);
-  // Every on-screen key let go at once.
-  void releaseAll();
 
  private:
   HeldInputs& inputs_;
