@@ -43,6 +43,7 @@ ANIMATION_FRAMES_WHILE_HIDDEN = (
     " setTimeout(() => callback(performance.now()), 16);")
 
 
+
 class Down:
     """A step that puts an input down until a frame has read it, and leaves it down."""
 
@@ -351,9 +352,10 @@ def software_renderer_frames_are_exact_too(c):
 
 @case
 def hidden_mid_glide_no_frame_runs_and_the_glide_resumes(c):
-    # The browser here keeps giving the hidden page animation frames, so that it is the game
-    # itself that must stand still.
-    c.before_page_scripts(ANIMATION_FRAMES_WHILE_HIDDEN)
+    # The browser here keeps giving the hidden page animation frames, and the page says it
+    # keeps the focus (a minimised window loses it here, which alone would stop the game): it
+    # is the game's own look at the page's visibility that must stop it.
+    c.before_page_scripts(ANIMATION_FRAMES_WHILE_HIDDEN + "document.hasFocus = () => true;")
     # The software renderer: its canvas can be read while the page is hidden.
     c.open_game(c.url + "?renderer=software")
     c.plays([(Key("Enter"), "conquest", START)])
