@@ -539,12 +539,18 @@ def pressed_controls(c):
                         ".map(k => k.dataset.code)")
 
 
-@case
-def touch_controls_beside_the_play_area_on_a_phone(c):
+def open_on_a_phone(c):
+    """The game on a phone held sideways, at its title; frames compared in the play area,
+    beside which the touch controls lie."""
     c.pretend_screen(844, 390, 3, mobile=True, touch=True)
     c.part = "play-area"
     c.open_game()
     c.shows("title")
+
+
+@case
+def touch_controls_beside_the_play_area_on_a_phone(c):
+    open_on_a_phone(c)
     c.browser.page_screenshot(os.path.join(c.folder, "phone.png"))
     x, y, width, _ = c.browser.box("#canvas")
     play_left, play_right = x + width * 180 / 960, x + width * 660 / 960
@@ -559,10 +565,7 @@ def touch_controls_beside_the_play_area_on_a_phone(c):
 
 @case
 def touch_controls_play_as_the_keys_do(c):
-    c.pretend_screen(844, 390, 3, mobile=True, touch=True)
-    c.part = "play-area"
-    c.open_game()
-    c.shows("title")
+    open_on_a_phone(c)
     right, left = Finger("ArrowRight"), Finger("ArrowLeft")
     x, y, width, height = c.browser.box("#canvas")
     middle = (x + width / 2, y + height / 2)
