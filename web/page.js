@@ -3,7 +3,11 @@
 (function () {
   const canvas = document.getElementById('canvas');
   const message = document.getElementById('message');
-  const say = (text) => { message.textContent = text; };
+  // kind "help" marks the line that gives way where the picture fills the screen.
+  const say = (text, kind = 'status') => {
+    message.textContent = text;
+    message.dataset.kind = kind;
+  };
 
   Module['canvas'] = canvas;
   Module.framesShown = 0;
@@ -26,11 +30,28 @@
     }
   });
 
+  // A keyDown the browser marks as a repeat is a key still held, never a new press, so it
+  // never reaches the game: neither while the key is held on the canvas nor when it was held
+  // as the canvas got the keyboard back (the page shown again, the canvas clicked). Its
+  // default action (scrolling) stays prevented on the canvas.
+  window.addEventListener('keydown', (event) => {
+    if (event.repeat) {
+      event.stopPropagation();
+      if (event.target === canvas) {
+        event.preventDefault();
+      }
+    }
+  }, true);
+
   const takeKeyboard = () => canvas.focus();
   canvas.addEventListener('mousedown', takeKeyboard);
   Module.onRuntimeInitialized = () => {
     takeKeyboard();
-    say('Arrow keys move, Return switches screens, Escape quits.');
+    if (document.documentElement.classList.contains('touch')) {
+      say('The pad moves, ⏎ switches screens.', 'help');
+    } else {
+      say('Arrow keys move, Return switches screens, Escape quits.', 'help');
+    }
   };
 
   Module.onExit = (status) => {

@@ -206,7 +206,7 @@ def main():
         browser.open(url)
         wait_until(browser.frames_shown, 30)
         # The conquest screen, as in the desktop benchmark.
-        browser.press("Enter", 0.1)
+        browser.press("Enter")
         time.sleep(1)
         frames, page_frames, elapsed, cpu = measure(browser, arguments.seconds)
         fps, page_fps = frames / elapsed, page_frames / elapsed

@@ -1,5 +1,6 @@
 """Debian's headless Chromium, driven through Selenium and the DevTools protocol, with the
-game's page open: keys by their physical code, screenshots of the canvas, the page's state."""
+game's page open: keys by their physical code, touches, screenshots of the canvas, the page's
+state, the screen it pretends to be."""
 
 import base64
 import os
@@ -56,7 +57,9 @@ class Browser:
         self.driver.get(url)
 
     def new_tab(self):
+        """A new tab in front, with the window's focus, as one a person opens."""
         self.driver.switch_to.new_window("tab")
+        self.cdp("Page.bringToFront")
 
     def key(self, code, down):
         self.cdp("Input.dispatchKeyEvent",
@@ -67,10 +70,51 @@ class Browser:
         self.cdp("Input.dispatchKeyEvent",
                  {"type": "keyDown", "code": code, "key": KEYS[code], "autoRepeat": True})
 
-    def press(self, code, hold=0.1):
-        self.key(code, True)
-        time.sleep(hold)
-        self.key(code, False)
+    def hold_until_read(self, down, up, frames=1, until=None, timeout=10):
+        """Calls down(), then up() once `frames` frames have run after it (the page's frame
+        count), or once until() is true; a frame runs only between the page's events, so the
+        first frame counted has read what down() did. False if that never came."""
+        down()
+        seen = self.frames_shown()
+        read = wait_until(until or (lambda: self.frames_shown() >= seen + frames), timeout,
+                          poll=0.005)
+        up()
+        return bool(read)
+
+    def press(self, code, **hold):
+        """A key held until a frame has read it."""
+        return self.hold_until_read(lambda: self.key(code, True), lambda: self.key(code, False),
+                                    **hold)
+
+    def touch(self, kind, fingers):
+        """A touch event: kind touchStart, touchMove, touchEnd or touchCancel, with every
+        finger still on the glass after it ({id: (x, y)})."""
+        self.cdp("Input.dispatchTouchEvent", {"type": kind, "touchPoints": [
+            {"x": x, "y": y, "id": finger} for finger, (x, y) in fingers.items()]})
+
+    def pretend_screen(self, width, height, ratio=1, mobile=False, touch=False):
+        """Shows the page as a screen of width x height CSS pixels at the given device pixel
+        ratio would; touch gives it a touch screen."""
+        self.cdp("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": ratio, "mobile": mobile})
+        self.cdp("Emulation.setTouchEmulationEnabled", {"enabled": touch, "maxTouchPoints": 5})
+
+    def real_screen(self):
+        self.cdp("Emulation.clearDeviceMetricsOverride")
+        self.cdp("Emulation.setTouchEmulationEnabled", {"enabled": False})
+
+    def before_page_scripts(self, source):
+        """Runs source in every page opened from now on, before the page's own scripts; the
+        returned id stops that."""
+        return self.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": source})["identifier"]
+
+    def no_longer_before_page_scripts(self, identifier):
+        self.cdp("Page.removeScriptToEvaluateOnNewDocument", {"identifier": identifier})
+
+    def box(self, selector):
+        """An element's box in CSS pixels: [x, y, width, height]."""
+        return self.js(f"const r = document.querySelector('{selector}').getBoundingClientRect();"
+                       "return [r.x, r.y, r.width, r.height];")
 
     def frames_shown(self):
         return self.js("return window.Module ? Module.framesShown || 0 : 0")
@@ -89,8 +133,8 @@ class Browser:
             "windowState": "minimized" if minimised else "normal"}})
 
     def canvas_screenshot(self, path):
-        box = self.js("const r = document.getElementById('canvas').getBoundingClientRect();"
-                      "return [r.x, r.y, r.width, r.height];")
+        """The canvas as shown, in device pixels."""
+        box = self.box("#canvas")
         shot = self.cdp("Page.captureScreenshot", {"format": "png", "clip": {
             "x": box[0], "y": box[1], "width": box[2], "height": box[3], "scale": 1}})
         with open(path, "wb") as file:

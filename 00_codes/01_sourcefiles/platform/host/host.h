@@ -44,12 +44,12 @@ enum class LockOutcome {
   kAnotherCopyRuns,  // another process holds it
   kCannotLock,       // no lock could be made at all; SDL_GetError() says why
 };
-// Takes the process-wide "game is running" lock. The lock is never given back by hand: the
-// operating system frees it when the process ends, however it ends, so a crashed copy never
-// blocks the next one.
+// Takes the process-wide "game is running" lock. The operating system frees it when the
+// process ends, however it ends, so a crashed copy never blocks the next one.
 LockOutcome acquireSingleInstanceLock();
-// Gives the lock back early; only for a start-up that failed after taking it, so that a
-// half-started copy leaves nothing behind.
+// Gives the lock back: when a start-up fails after taking it, so that a half-started copy
+// leaves nothing behind, and when the game stops, since a page outlives its game and another
+// tab may then start one.
 void releaseSingleInstanceLock();
 
 // The keys the system says are down: x11/ (the X server's key map), windows/ (each virtual
@@ -59,6 +59,12 @@ void releaseSingleInstanceLock();
 // False when this host cannot tell (another video driver than the one the game was built
 // for, or a browser); `held` is then untouched.
 bool readHeldKeys(SDL_Window* window, HeldScancodes& held);
+
+// On-screen keys: browser/ (the page's touch controls), desktop/ (none).
+
+// Opens the way from whatever shows keys on the screen to the game (holdOnScreenKey), once
+// the layer has started.
+void offerOnScreenKeys();
 
 // Quieting the standard error stream: posix/ (descriptors), windows/ (the C runtime's).
 

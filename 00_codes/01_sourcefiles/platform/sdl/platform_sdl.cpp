@@ -113,8 +113,10 @@ int start() {
   return 0;
 }
 
+// The game has ended: another copy may start, also while this one's page stays open.
 void stop() {
   layer.reset();
+  releaseSingleInstanceLock();
 }
 
 void drawToBackBuffer() {
@@ -136,6 +138,12 @@ void readKeyboard(KeySnapshot& snapshot) {
     layer->inputs().fill(snapshot);
   } else {
     snapshot.fill(0);
+  }
+}
+
+void holdOnScreenKey(SDL_Scancode scancode, bool held) {
+  if (layer) {
+    layer->onScreenKeys().hold(scancode, held);
   }
 }
 

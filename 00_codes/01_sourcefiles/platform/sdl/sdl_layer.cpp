@@ -57,6 +57,7 @@ const char* SdlLayer::open(const StartSettings& settings) {
   SDL_ShowWindow(window_);
   readTextureLimits();
   startFrameWait(window_, renderer_);
+  offerOnScreenKeys();
   return nullptr;
 }
 

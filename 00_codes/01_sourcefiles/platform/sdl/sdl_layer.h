@@ -11,6 +11,7 @@
 
 #include "platform/sdl/frame_record.h"
 #include "platform/sdl/held_inputs.h"
+#include "platform/sdl/on_screen_keys.h"
 #include "platform/sdl/sdl_gamepads.h"
 #include "platform/sdl/sdl_keyboard.h"
 
@@ -43,6 +44,7 @@ class SdlLayer {
   // closed. While the game may not run, this sleeps until it may or is closed.
   int pumpEvents();
   const HeldInputs& inputs() const { return inputs_; }
+  OnScreenKeys& onScreenKeys() { return onScreenKeys_; }
 
   // Drawing (sdl_layer_drawing.cpp).
   void drawToBackBuffer();
@@ -83,10 +85,12 @@ class SdlLayer {
   std::vector<Image> images_;
   FrameRecord frames_;
 
-  // Who holds each key code: the keyboard's keys and every pad's buttons and stick.
+  // Who holds each key code: the keyboard's keys, every pad's buttons and stick, and the
+  // keys shown on the screen.
   HeldInputs inputs_;
   SdlKeyboard keyboard_{inputs_};
   SdlGamepads gamepads_{inputs_};
+  OnScreenKeys onScreenKeys_{inputs_};
   // Set until the key table has been brought in line with the keys the system says are down:
   // at start-up and after each focus loss, so keys held meanwhile count as held.
   bool keysNeedReading_ = true;

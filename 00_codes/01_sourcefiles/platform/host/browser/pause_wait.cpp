@@ -1,6 +1,7 @@
 // Browser host; may use SDL and the page's JavaScript (emscripten).
 // The paused game in the browser: while the page is hidden or the game's canvas does not have
 // the keyboard, it sleeps until the page's focus or visibility changes.
+#include <SDL_keyboard.h>
 #include <emscripten.h>
 
 #include "platform/host/host.h"
@@ -40,6 +41,9 @@ bool gameMayRun(SDL_Window* /*window*/) {
 }
 
 bool sleepUntilWoken() {
+  // The key-up of a key held as the canvas lost the keyboard goes elsewhere. The layer has let
+  // go of its keys; SDL must too, or it takes that key's next press for a repeat.
+  SDL_ResetKeyboard();
   waitForFocusOrVisibility();
   return true;
 }

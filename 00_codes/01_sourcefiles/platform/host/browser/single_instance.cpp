@@ -1,5 +1,5 @@
 // Browser host; may use SDL and the page's JavaScript (emscripten).
-// The single-copy lock in the browser: a Web Lock held for the page's lifetime, so a second tab
+// The single-copy lock in the browser: a Web Lock held while the game runs, so a second tab
 // of the game (same site) does not start. Web Locks exist only in secure contexts (https, or
 // http from the machine itself); elsewhere the lock cannot be had.
 #include <SDL_error.h>

@@ -1,0 +1,8 @@
+// Desktop host, on-screen keys: a desktop window shows none; its keys are the keyboard's.
+#include "platform/host/host.h"
+
+namespace platform {
+
+void offerOnScreenKeys() {}
+
+}  // namespace platform
