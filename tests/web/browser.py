@@ -163,7 +163,3 @@ def wait_until(condition, timeout, poll=0.05):
             return value
         time.sleep(poll)
 
-
-def scratch_file(folder, name):
-    os.makedirs(folder, exist_ok=True)
-    return os.path.join(folder, name)
