@@ -3,7 +3,6 @@ game's page open: keys by their physical code, touches, screenshots of the canva
 state, the screen it pretends to be."""
 
 import base64
-import os
 import shutil
 import tempfile
 import time
