@@ -17,9 +17,14 @@ constexpr USHORT kGenericDesktopUsagePage = 0x01;
 constexpr USHORT kKeyboardUsage = 0x06;
 constexpr int kExtendedBit = 0x80;
 
-// The window raw input is sent to, and what it reported, by game key code.
-HWND listeningWindow = nullptr;
-ReportedWindowsKeys reportedDown{};
+// The window raw keyboard input is sent to, and the keys it reported down, by scan code.
+struct RawKeyboard {
+  HWND listeningWindow = nullptr;
+  ReportedWindowsKeys reportedDown{};
+};
+
+// One for the process, as Windows has one raw-input registration per process and keyboard.
+RawKeyboard rawKeyboard;
 
 // Either-side Shift, Control and Alt repeat what their sided keys say, and Pause shares a
 // scan byte with Num Lock.
@@ -29,8 +34,8 @@ bool standsForAnotherKey(int virtualKey) {
 }
 
 // Runs for every message SDL takes from the queue, before SDL handles it.
-void noteRawKeyboardInput(void* /*userdata*/, void* /*window*/, unsigned int message,
-                          Uint64 /*wParam*/, Sint64 lParam) {
+void noteRawKeyboardInput(void* userdata, void* /*window*/, unsigned int message, Uint64 /*wParam*/,
+                          Sint64 lParam) {
   if (message != WM_INPUT) {
     return;
   }
@@ -46,7 +51,7 @@ void noteRawKeyboardInput(void* /*userdata*/, void* /*window*/, unsigned int mes
     return;
   }
   const int code = key.MakeCode | ((key.Flags & RI_KEY_E0) != 0 ? kExtendedBit : 0);
-  reportedDown[code] = (key.Flags & RI_KEY_BREAK) == 0;
+  static_cast<RawKeyboard*>(userdata)->reportedDown[code] = (key.Flags & RI_KEY_BREAK) == 0;
 }
 
 // Asks for the keyboard's raw input into the game's window, also while it is inactive. A
@@ -54,15 +59,16 @@ void noteRawKeyboardInput(void* /*userdata*/, void* /*window*/, unsigned int mes
 void listenToTheKeyboard(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.info.win.window == listeningWindow) {
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
+      info.info.win.window == rawKeyboard.listeningWindow) {
     return;
   }
   const RAWINPUTDEVICE keyboard{kGenericDesktopUsagePage, kKeyboardUsage, RIDEV_INPUTSINK,
                                 info.info.win.window};
-  reportedDown.fill(false);
+  rawKeyboard.reportedDown.fill(false);
   if (RegisterRawInputDevices(&keyboard, 1, sizeof keyboard) != FALSE) {
-    listeningWindow = info.info.win.window;
-    SDL_SetWindowsMessageHook(noteRawKeyboardInput, nullptr);
+    rawKeyboard.listeningWindow = info.info.win.window;
+    SDL_SetWindowsMessageHook(noteRawKeyboardInput, &rawKeyboard);
   }
 }
 
@@ -76,7 +82,8 @@ bool readHeldKeys(SDL_Window* window, HeldScancodes& held) {
       continue;
     }
     const unsigned scanCode = MapVirtualKeyW(static_cast<UINT>(virtualKey), MAPVK_VK_TO_VSC_EX);
-    for (const SDL_Scancode key : scancodesForHeldWindowsKey(virtualKey, scanCode, reportedDown)) {
+    for (const SDL_Scancode key :
+         scancodesForHeldWindowsKey(virtualKey, scanCode, rawKeyboard.reportedDown)) {
       if (key != SDL_SCANCODE_UNKNOWN) {
         held[key] = true;
       }
