@@ -54,9 +54,12 @@ bool focus(const std::string& window) {
   return succeeds("timeout 10 xdotool windowfocus --sync " + window);
 }
 
-bool pressKey(const char* keyName) {
-  const std::string key = keyName;
-  return succeeds("xdotool keydown " + key + " sleep 0.1 keyup " + key);
+bool keyDown(const char* keyName) {
+  return succeeds(std::string("timeout 10 xdotool keydown ") + keyName);
+}
+
+bool keyUp(const char* keyName) {
+  return succeeds(std::string("timeout 10 xdotool keyup ") + keyName);
 }
 
 bool minimise(const std::string& window) {

@@ -14,9 +14,9 @@ namespace desktop {
 std::optional<std::string> windowOf(pid_t pid, std::chrono::seconds timeout);
 bool activate(const std::string& window);
 bool focus(const std::string& window);
-// A press as a person makes it, sent to whichever window has the focus: down for a tenth of
-// a second, so that at least one frame of the game sees it down.
-bool pressKey(const char* keyName);
+// A key pressed or let go, sent to whichever window has the focus.
+bool keyDown(const char* keyName);
+bool keyUp(const char* keyName);
 bool minimise(const std::string& window);
 // A digest of the window's pixels (ImageMagick's signature); empty when it cannot be read.
 std::string pixelSignature(const std::string& window);

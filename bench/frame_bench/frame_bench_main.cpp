@@ -136,7 +136,8 @@ std::string steadySignature(const std::string& window, const std::string& wanted
 }
 
 // Brings the window to the conquest frame: the reference shows it from the start, the game
-// after Return on its title. A press that reached no window (the focus was still on its way)
+// after Return on its title. Return stays down until the conquest frame shows, however slow
+// the game's frames are. A press that reached no window (the focus was still on its way)
 // leaves the title on screen, and only then is Return pressed again; a press that was seen
 // moves on to the conquest screen, where another would end the round.
 std::string showConquest(const std::string& window, const Subject& subject,
@@ -147,10 +148,13 @@ std::string showConquest(const std::string& window, const Subject& subject,
   }
   for (int press = 0; press < 3; ++press) {
     desktop::focus(window);
-    if (!desktop::pressKey("Return")) {
+    if (!desktop::keyDown("Return")) {
       fail("xdotool could not press Return");
     }
     const std::string shown = steadySignature(window, conquestSignature, 5s);
+    if (!desktop::keyUp("Return")) {
+      fail("xdotool could not let go of Return");
+    }
     if (!shown.empty() || steadySignature(window, "", 5s) != first) {
       return shown;
     }
