@@ -26,8 +26,10 @@ using imagefaults::Fault;
 
 // Far above what the game needs and far below what decoding a 30000 x 30000 picture takes.
 constexpr long kMemoryBoundKiB = 512 * 1024;
-// Long enough for dozens of frames once the loop runs.
-constexpr auto kRunTime = 1500ms;
+// Dozens of frames: the loop goes on presenting, whatever the images did to it.
+constexpr std::size_t kFramesToWatch = 30;
+// Frames come slowly under a sanitizer on a loaded machine, but they come.
+constexpr auto kFramesTimeout = 30s;
 // Start-up under a sanitizer on a loaded machine can be slow.
 constexpr auto kStartTimeout = 60s;
 constexpr auto kExitTimeout = 30s;
@@ -47,10 +49,10 @@ bool catchesSigterm(pid_t pid) {
 
 struct Outcome {
   bool started = false;       // the loop took over SIGTERM in time
-  bool stillRunning = false;  // after kRunTime of frames
-  // Frames presented when the loop had started, and kRunTime later.
+  bool stillRunning = false;  // once kFramesToWatch more frames came, or kFramesTimeout passed
+  // Frames presented when the loop had started, and when the watch ended.
   std::size_t presentsAtStart = 0;
-  std::size_t presentsAfterRunTime = 0;
+  std::size_t presentsAfterWatch = 0;
   int status = 0;
   long peakKiB = 0;
   std::string describe() const {
@@ -99,9 +101,13 @@ Outcome runGameIn(const fs::path& workingDirectory, const fs::path& runtimeDirec
   outcome.started = !hasEnded() && catchesSigterm(child);
   if (outcome.started) {
     outcome.presentsAtStart = readPresentLog(presentLog).presentTimes.size();
-    std::this_thread::sleep_for(kRunTime);
+    const auto watchEnds = std::chrono::steady_clock::now() + kFramesTimeout;
+    do {
+      std::this_thread::sleep_for(10ms);
+      outcome.presentsAfterWatch = readPresentLog(presentLog).presentTimes.size();
+    } while (!hasEnded() && outcome.presentsAfterWatch < outcome.presentsAtStart + kFramesToWatch &&
+             std::chrono::steady_clock::now() < watchEnds);
     outcome.stillRunning = !hasEnded();
-    outcome.presentsAfterRunTime = readPresentLog(presentLog).presentTimes.size();
   }
   if (!hasEnded()) {
     kill(child, outcome.started ? SIGTERM : SIGKILL);
@@ -124,13 +130,14 @@ void expectRunsAndQuitsCleanly(const std::string& what, const fs::path& workingD
   const Outcome outcome = runGameIn(workingDirectory, runtime);
   ASSERT_TRUE(outcome.started) << what << ": the game never reached its window ("
                                << outcome.describe() << ")";
-  EXPECT_TRUE(outcome.stillRunning) << what << ": expected it still running after "
-                                    << kRunTime.count() << " ms, got " << outcome.describe();
+  EXPECT_TRUE(outcome.stillRunning)
+      << what << ": expected it still running after its frames were watched, got "
+      << outcome.describe();
   // Running is not enough: a loop stuck before its first present would run on too.
-  EXPECT_GT(outcome.presentsAfterRunTime, outcome.presentsAtStart)
-      << what << ": expected frames presented during " << kRunTime.count() << " ms of running, got "
-      << outcome.presentsAtStart << " presents at the start and " << outcome.presentsAfterRunTime
-      << " after";
+  EXPECT_GE(outcome.presentsAfterWatch, outcome.presentsAtStart + kFramesToWatch)
+      << what << ": expected " << kFramesToWatch << " more frames presented within "
+      << kFramesTimeout.count() << " s of running, got " << outcome.presentsAtStart
+      << " presents at the start and " << outcome.presentsAfterWatch << " after";
   EXPECT_TRUE(WIFEXITED(outcome.status) && WEXITSTATUS(outcome.status) == 0)
       << what << ": expected exit code 0 after SIGTERM, got " << outcome.describe();
   EXPECT_LT(outcome.peakKiB, kMemoryBoundKiB) << what << ": peak resident memory in KiB";
