@@ -30,17 +30,23 @@ START = (360, 0)
 ONE_RIGHT = (420, 0)
 TWO_RIGHT = (480, 0)
 GLIDE_RIGHT_X = [410, 415, 418, 419]
-GLIDE_LEFT_X = [370, 365, 362, 361]
-GLIDE_ATTEMPTS = 6
 # Frames appear within seconds on a busy machine.
 SHOW_TIMEOUT = 15
 # About a second of frames: a key held this long is still one press.
 A_SECOND_OF_FRAMES = 60
 # A browser that keeps giving a hidden page animation frames (Chromium gives none): then only
-# the game's own look at the page's visibility keeps it from running.
+# the game's own look at the page's visibility keeps it from running. A case can hold these
+# frames back: each one waits while window.framesLeft is 0, and uses one up.
 ANIMATION_FRAMES_WHILE_HIDDEN = (
-    "window.requestAnimationFrame = (callback) =>"
-    " setTimeout(() => callback(performance.now()), 16);")
+    "window.framesLeft = Infinity;"
+    "window.requestAnimationFrame = (callback) => {"
+    "  const run = () => {"
+    "    if (window.framesLeft <= 0) { setTimeout(run, 16); return; }"
+    "    window.framesLeft -= 1;"
+    "    callback(performance.now());"
+    "  };"
+    "  setTimeout(run, 16);"
+    "};")
 
 
 
@@ -359,32 +365,31 @@ def hidden_mid_glide_no_frame_runs_and_the_glide_resumes(c):
     # The software renderer: its canvas can be read while the page is hidden.
     c.open_game(c.url + "?renderer=software")
     c.plays([(Key("Enter"), "conquest", START)])
-    # A glide lasts a few frames and hiding the page takes a few round trips: on a busy
-    # machine the glide may be over first. Then the next glide, back the other way, tries again.
-    for attempt in range(GLIDE_ATTEMPTS):
-        rightwards = attempt % 2 == 0
-        code, glide, target = (("ArrowRight", GLIDE_RIGHT_X, ONE_RIGHT) if rightwards else
-                               ("ArrowLeft", GLIDE_LEFT_X, START))
-        # The press must be seen by a frame before the page hides: hiding, like any loss of
-        # the keyboard, lets go of every key.
-        c.press(Key(code))
-        try:
-            c.set_hidden(True)
-            # Hidden timers run at most once a second: two seconds see one at least.
-            after = c.frames_stand_still(2.0, "no frame while the page is hidden")
-            # What the page holds while hidden is the frame the game stopped at.
-            stopped = c.screenshot_path(f"while-hidden-{attempt}")
-            c.browser.read_2d_canvas(stopped)
-            x = c.glide_frame(stopped, glide)
-        finally:
-            c.set_hidden(False)
-        c.shows("conquest", target)
-        check(c.browser.frames_shown() > after, "frames again once the page is visible",
-              c.browser.frames_shown())
-        if x is not None:
-            return
-    raise AssertionError(f"the page was never hidden mid-glide in {GLIDE_ATTEMPTS} glides "
-                         f"(see {c.folder})")
+    # A glide lasts a few frames and hiding the page takes a few round trips: the frames are
+    # held back after the glide's second, so the page hides mid-glide however busy the machine.
+    c.browser.js("window.framesLeft = 0")
+    held_at = c.browser.frames_shown()
+    c.browser.key("ArrowRight", True)
+    c.browser.js("window.framesLeft = 2")
+    check(wait_until(lambda: c.browser.frames_shown() == held_at + 2, SHOW_TIMEOUT),
+          "two frames of the glide", c.browser.frames_shown() - held_at)
+    try:
+        c.set_hidden(True)
+        # Hiding, like any loss of the keyboard, lets go of every key: the glide goes on alone.
+        c.browser.key("ArrowRight", False)
+        c.browser.js("window.framesLeft = Infinity")
+        # Hidden timers run at most once a second: two seconds see one at least.
+        after = c.frames_stand_still(2.0, "no frame while the page is hidden")
+        # What the page holds while hidden is the frame the game stopped at.
+        stopped = c.screenshot_path("while-hidden")
+        c.browser.read_2d_canvas(stopped)
+        check(c.glide_frame(stopped, GLIDE_RIGHT_X) is not None,
+              "a frame of the glide while the page is hidden", stopped)
+    finally:
+        c.set_hidden(False)
+    c.shows("conquest", ONE_RIGHT)
+    check(c.browser.frames_shown() > after, "frames again once the page is visible",
+          c.browser.frames_shown())
 
 
 @case
