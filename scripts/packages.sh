@@ -42,9 +42,10 @@ WEB_BUILD_PACKAGES=(cmake make emscripten dpkg-dev zopfli python3)
 WEB_BUILD_PROGRAMS=(cmake:cmake make:make emcmake:emscripten em++:emscripten
   dpkg-source:dpkg-dev zopfli:zopfli)
 # Its tests: Debian's headless Chromium driven through Selenium; the expected frames are
-# composed by a small tool built with the desktop packages.
-WEB_TEST_PACKAGES=("${WEB_BUILD_PACKAGES[@]}" "${BUILD_PACKAGES[@]}" chromium chromium-driver
-  python3-selenium)
+# composed by a small tool built with the desktop packages, in the test build, whose
+# configuration asks for GoogleTest and XTEST.
+WEB_TEST_PACKAGES=("${WEB_BUILD_PACKAGES[@]}" "${BUILD_PACKAGES[@]}" libgtest-dev libxtst-dev
+  chromium chromium-driver python3-selenium)
 WEB_TEST_PROGRAMS=("${WEB_BUILD_PROGRAMS[@]}" "${BUILD_PROGRAMS[@]}" chromium:chromium
   chromedriver:chromium-driver)
 # The benchmark: the game and a bare SDL2 program on the private desktop, read back through
