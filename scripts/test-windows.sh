@@ -255,15 +255,19 @@ fi
 # flashed and closed again counts as much as one still open.
 xev -root -event substructure >"$work/created.log" 2>&1 &
 watcher_pid=$!
-# The watcher has begun once it reports a probe window of our own.
-xmessage -geometry 40x20+0+0 "watcher probe" >/dev/null 2>&1 &
-probe_pid=$!
-for _ in $(seq 100); do
+# The watcher has begun once it reports a probe window of our own. A probe made before it
+# began is never reported, so another is made every 2 s until one is, for up to 30 s.
+probe_pids=()
+for look in $(seq 0 299); do
+  if [ $((look % 20)) -eq 0 ]; then
+    xmessage -geometry 40x20+0+0 "watcher probe" >/dev/null 2>&1 &
+    probe_pids+=($!)
+  fi
   grep -q CreateNotify "$work/created.log" && break
   sleep 0.1
 done
-kill "$probe_pid" 2>/dev/null || true
-wait "$probe_pid" 2>/dev/null || true
+kill "${probe_pids[@]}" 2>/dev/null || true
+wait "${probe_pids[@]}" 2>/dev/null || true
 if grep -q CreateNotify "$work/created.log"; then
   seen_before=$(wc -l <"$work/created.log")
   start_game "$work/second.status"
