@@ -13,10 +13,6 @@ source "$root/scripts/virtual-desktop.sh"
 
 returns=${1:-200}
 arrows=${2:-1300}
-# memcheck runs the game many times slower: an arrow press must last, and the gap after it
-# too, longer than one of its frames, or the game never sees it.
-hold=${QUILLMOOR_VALGRIND_HOLD:-0.2}
-release=${QUILLMOOR_VALGRIND_RELEASE:-1.5}
 
 build="$root/build-valgrind"
 work=$(mktemp -d)
@@ -28,8 +24,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build "$build" --target quillmoor --parallel "$(nproc)" >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUILLMOOR_BUILD_PRESENT_SHIM=ON >/dev/null
+cmake --build "$build" --target quillmoor quillmoor_present_shim --parallel "$(nproc)" >/dev/null
 
 # A desktop of our own. Keys held here never auto-repeat: at memcheck's pace SDL can take a
 # repeat for a new press.
@@ -42,23 +38,53 @@ cd "$root"
 # and its code cannot be followed; the game's own code runs the same either way (the OpenGL
 # path is covered by the sanitizer build's end-to-end tests).
 export SDL_RENDER_DRIVER=software
+# The present shim logs each frame the game presents: memcheck runs the game many times slower,
+# and every key is held until frames show the game has read it.
+presents="$work/presents.log"
 # --keep-debuginfo names the frames of libraries unloaded before exit (the GL driver); add
 # --track-origins=yes to trace a use of uninitialised memory (it halves the game's pace).
-valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite \
+LD_PRELOAD="$build/bench/libquillmoor_present_shim.so${LD_PRELOAD:+:$LD_PRELOAD}" \
+  PRESENT_SHIM_LOG="$presents" \
+  valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite \
   --errors-for-leak-kinds=definite --error-exitcode=99 --keep-debuginfo=yes \
   --suppressions="$root/tests/sanitizers/valgrind.supp" --log-file="$work/memcheck.log" \
   "$build/quillmoor" &
 game_pid=$!
 
-window=$(timeout 300 xdotool search --sync --onlyvisible --name '^Quillmoor$' | head -n1)
-# SDL may replace its first window when the renderer is made: take the one still there.
-sleep 5
+# Frames presented so far; the shim's "repaint" lines (a covered window drawn again) are not.
+frames_so_far() {
+  if [ -f "$presents" ]; then grep -c '^[0-9]' "$presents" || true; else echo 0; fi
+}
+# after_frames COUNT MORE: true once the game has presented MORE frames after COUNT, false
+# when a minute passes first.
+after_frames() {
+  for _ in $(seq 600); do
+    [ "$(frames_so_far)" -ge $(($1 + $2)) ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# key_until_read down|up KEY: the key goes down or up, and stays so until a frame has read
+# it. The count is taken once the event is sent: the next frame may have begun before it, the
+# one after that began after it.
+key_until_read() {
+  xdotool "key$1" "$2"
+  after_frames "$(frames_so_far)" 2
+}
+
+# SDL may replace its first window when the renderer is made: the window there once the
+# first frame has been presented is the game's.
+timeout 300 xdotool search --sync --onlyvisible --name '^Quillmoor$' >/dev/null
+after_frames 0 1 || { echo "the game's window showed, but no frame within a minute" >&2; exit 1; }
 window=$(xdotool search --onlyvisible --name '^Quillmoor$' | head -n1)
 xdotool windowactivate --sync "$window"
-sleep 2
+# A window without the keyboard draws no frames: frames again mean the game has it.
+after_frames "$(frames_so_far)" 2 ||
+  { echo "the game drew no frame within a minute of its window being activated" >&2; exit 1; }
 
-tap() {  # key name: a press and release, each held past a frame
-  xdotool keydown "$1" sleep "$hold" keyup "$1" sleep "$hold"
+tap() {  # key name: a press and release, each read by a frame
+  key_until_read down "$1" && key_until_read up "$1" ||
+    problem="after $switches screen switches, the game read no frame of $1 within a minute"
 }
 # The title and terminal screens are their pictures drawn as they are, so each is known by
 # its pixels; any other picture is the conquest screen.
@@ -108,9 +134,10 @@ while [ -z "$problem" ] && [ $(( returns_left + arrows_left )) -gt 0 ]; do
     else
       problem="after $switches screen switches, Return did not lead to the $screen screen"
     fi
-    # The release must be seen too before the next press, or the two fall into one frame
+    # The release must be read too before the next press, or the two fall into one frame
     # and the game rightly sees Return held on.
-    xdotool keyup Return sleep "$release"
+    key_until_read up Return ||
+      problem="after $switches screen switches, the game read no frame of Return let go"
     if [ -z "$problem" ] && [ "$(screen_now)" != "$screen" ]; then
       problem="after $switches screen switches, one Return press went past the $screen screen"
     fi
