@@ -317,6 +317,20 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 
+# Whether the game's window was the active one, and what it showed (kept as $1.png): tells a
+# game that never had the keyboard from one that ran without seeing the key.
+window_state() {
+  local active
+  [ -n "$window" ] || { echo "no game window"; return; }
+  xwd -id "$window" -silent | convert xwd:- "$evidence/$1.png" || true
+  active=$(xdotool getactivewindow 2>/dev/null || echo none)
+  if [ "$active" = "$window" ]; then
+    echo "its window was the active one (see $evidence/$1.png)"
+  else
+    echo "its window was not the active one, $active was (see $evidence/$1.png)"
+  fi
+}
+
 # One case: $1 what is checked, $2 the key held, $3 when it goes down (launch: before the
 # game starts; title or conquest: once that screen shows), $4 "focus" to move the focus to
 # another window and back while it is held, $5 the server's auto-repeat (off: a key the
@@ -346,9 +360,9 @@ held_key_case() {
     if [ "$result" = "0" ]; then
       pass "$what"
     else
-      fail "$what" "exit status 0" "$result"
       # Still running, it would hold the single-copy lock against the next case.
       wait_for_window
+      fail "$what" "exit status 0" "$result; $(window_state "held-$key-$from")"
       end_game "$status"
     fi
     return 0
