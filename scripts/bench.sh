@@ -44,7 +44,7 @@ fi
 
 build="$root/build-bench"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUILLMOOR_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --parallel 2 --target quillmoor quillmoor_reference \
+cmake --build "$build" --parallel 2 --target quillmoor_test_game quillmoor_reference \
   quillmoor_present_shim quillmoor_frame_bench quillmoor_logic_bench \
   quillmoor_frame_record_bench >/dev/null
 
@@ -67,7 +67,7 @@ trap 'stop_virtual_desktop; rm -rf "$desktop_logs"' EXIT
 start_virtual_desktop "$desktop_logs"
 
 desktop_status=0
-"${priority[@]}" "$build/bench/quillmoor_frame_bench" --game "$build/quillmoor" \
+"${priority[@]}" "$build/bench/quillmoor_frame_bench" --game "$build/quillmoor_test_game" \
   --reference "$build/bench/quillmoor_reference" \
   --shim "$build/bench/libquillmoor_present_shim.so" --workdir "$root" --screenshots "$build" \
   "$@" || desktop_status=$?

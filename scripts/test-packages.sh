@@ -54,9 +54,10 @@ trap cleanup EXIT
 
 # --- A desktop of our own: Xvfb with openbox, which gives new windows the focus. ---------
 start_virtual_desktop "$work/desktop"
-# The game allows one copy per user: a lock directory of our own (QUILLMOOR_LOCK_DIR) keeps a
-# game started elsewhere on this machine from refusing ours.
-export XDG_RUNTIME_DIR="$work/runtime" QUILLMOOR_LOCK_DIR="$work/runtime"
+# The game allows one copy per user, and the packaged game has no setting to move its lock:
+# it locks where a player's copy does, so no other copy of the packaged game may run for this
+# user meanwhile (the test harnesses' copies lock apart, in directories of their own).
+export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset SDL_VIDEODRIVER
 
