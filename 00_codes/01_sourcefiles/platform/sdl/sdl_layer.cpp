@@ -5,7 +5,9 @@
 
 #include <SDL_image.h>
 
-#include "platform/host/host.h"
+#include "platform/host/frame_wait.h"
+#include "platform/host/held_keys.h"
+#include "platform/host/on_screen_keys.h"
 
 namespace platform {
 namespace {
@@ -42,6 +44,7 @@ SDL_Renderer* openRenderer(SDL_Window* window) {
 }  // namespace
 
 const char* SdlLayer::open(const StartSettings& settings) {
+  prepareFrameWait();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     return "Cannot start SDL video";
   }
@@ -50,6 +53,10 @@ const char* SdlLayer::open(const StartSettings& settings) {
   if (window_ == nullptr) {
     return "Cannot open the window";
   }
+  // SDL turns text input on when it starts on the desktop; the game takes no text, and with
+  // an input method active a stray letter would begin a composition that swallows Return, the
+  // arrows and Escape until it ends.
+  SDL_StopTextInput();
   renderer_ = openRenderer(window_);
   if (renderer_ == nullptr) {
     return "Cannot create a renderer";
@@ -62,6 +69,7 @@ const char* SdlLayer::open(const StartSettings& settings) {
 }
 
 SdlLayer::~SdlLayer() {
+  stopReadingHeldKeys();
   for (const Image& image : images_) {
     SDL_DestroyTexture(image.texture);
   }

@@ -3,7 +3,9 @@
 // table of held codes.
 #include <SDL.h>
 
-#include "platform/host/host.h"
+#include "platform/host/frame_wait.h"
+#include "platform/host/held_keys.h"
+#include "platform/host/pause_wait.h"
 #include "platform/sdl/sdl_layer.h"
 
 namespace platform {
