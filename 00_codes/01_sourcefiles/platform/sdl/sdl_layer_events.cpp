@@ -23,8 +23,9 @@ int SdlLayer::pumpEvents() {
     adoptHeldKeys();
   }
   if (pausing) {
-    // While inactive nothing was read: a pad button still held is the press it was, and
-    // whatever changed unseen is taken as it stands now.
+    // The events that came while paused were handled, but the pads were not polled in the
+    // sleep and some of their events may never have come: a pad button still held is the
+    // press it was, and whatever changed unseen is taken as it stands now.
     gamepads_.syncWithControllers();
     // The pause is not a late frame: the next one is due a full period after resuming.
     restartFrameWait();
