@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "lock_outcome_name.h"
 #include "platform/host/linux/lock_places.h"
 #include "platform/host/single_instance.h"
 
@@ -37,18 +38,6 @@ namespace fs = std::filesystem;
 // What a child process does before it asks for the lock: the environment it was started
 // with, say.
 using Preparation = std::function<void()>;
-
-const char* nameOf(LockOutcome outcome) {
-  switch (outcome) {
-    case LockOutcome::kTaken:
-      return "taken";
-    case LockOutcome::kAnotherCopyRuns:
-      return "another copy runs";
-    case LockOutcome::kCannotLock:
-      return "cannot lock";
-  }
-  return "?";
-}
 
 struct Attempt {
   LockOutcome outcome;
@@ -429,7 +418,7 @@ TEST_P(PlantedLockPlaces, TheLockGoesWhereOnlyTheUserCanReach) {
   EXPECT_EQ(got, c.expected) << "expected the lock in " << nameOf(c.expected) << ", got "
                              << nameOf(got);
   if (c.expected == LockPlaces::kRefused) {
-    EXPECT_EQ(outcome, LockOutcome::kCannotLock) << "got: " << nameOf(outcome);
+    EXPECT_EQ(outcome, LockOutcome::kCannotLock) << "got: " << lockOutcomeName(outcome);
   }
   EXPECT_FALSE(fs::exists(decoy / "quillmoor.lock")) << "lock file made through a symlink";
 }
@@ -595,7 +584,7 @@ TEST_F(SingleInstanceLock, APlaceThatCannotBeMadeIsReportedWithMkdirsReason) {
       }
       return lockIn({place});
     });
-    EXPECT_EQ(attempt.outcome, LockOutcome::kCannotLock) << nameOf(attempt.outcome);
+    EXPECT_EQ(attempt.outcome, LockOutcome::kCannotLock) << lockOutcomeName(attempt.outcome);
     EXPECT_NE(attempt.error.find(place), std::string::npos) << attempt.error;
     EXPECT_NE(attempt.error.find(std::strerror(c.error)), std::string::npos) << attempt.error;
     EXPECT_EQ(attempt.error.find(std::strerror(ENOENT)), std::string::npos) << attempt.error;
@@ -605,7 +594,7 @@ TEST_F(SingleInstanceLock, APlaceThatCannotBeMadeIsReportedWithMkdirsReason) {
 }  // namespace
 
 void PrintTo(LockOutcome outcome, std::ostream* out) {
-  *out << nameOf(outcome);
+  *out << lockOutcomeName(outcome);
 }
 
 }  // namespace platform

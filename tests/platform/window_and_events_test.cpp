@@ -77,12 +77,18 @@ TEST_F(Window, BothHeadlessRenderersArePacedByTheLayerNotByPresent) {
 }
 
 // The game takes no text: with text input on, an input method would turn a stray letter into
-// a composition that swallows Return, the arrows and Escape until it ends.
-TEST_F(Window, OpensWithTextInputOff) {
+// a composition that swallows Return, the arrows and Escape until it ends. Off from the start,
+// and again whenever the window becomes active, where the system ties its input method to the
+// window that has the keyboard.
+TEST_F(Window, TakesNoTextInput) {
   EXPECT_FALSE(SDL_IsTextInputActive()) << "text input on after start()";
   stop();
   ASSERT_EQ(start(), 0);
   EXPECT_FALSE(SDL_IsTextInputActive()) << "text input on after a start that followed a stop";
+  SDL_StartTextInput();  // turned on while the window was away
+  pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  ASSERT_EQ(pumpEvents(), 0);
+  EXPECT_FALSE(SDL_IsTextInputActive()) << "text input on after the window became active";
 }
 
 TEST_F(Keys, EnterKeysAndArrowsGiveTheGameCodes) {

@@ -53,15 +53,16 @@ const char* SdlLayer::open(const StartSettings& settings) {
   if (window_ == nullptr) {
     return "Cannot open the window";
   }
-  // SDL turns text input on when it starts on the desktop; the game takes no text, and with
-  // an input method active a stray letter would begin a composition that swallows Return, the
-  // arrows and Escape until it ends.
-  SDL_StopTextInput();
   renderer_ = openRenderer(window_);
   if (renderer_ == nullptr) {
     return "Cannot create a renderer";
   }
   SDL_ShowWindow(window_);
+  // SDL turns text input on when it starts on the desktop; the game takes no text, and with
+  // an input method active a stray letter would begin a composition that swallows Return, the
+  // arrows and Escape until it ends. Off again whenever the window becomes active
+  // (sdl_layer_events.cpp).
+  SDL_StopTextInput();
   readTextureLimits();
   startFrameWait(window_, renderer_);
   offerOnScreenKeys();

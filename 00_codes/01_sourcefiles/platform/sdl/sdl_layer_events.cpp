@@ -74,6 +74,11 @@ void SdlLayer::handleEvent(const SDL_Event& event) {
         closeRequested_ = true;
       } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         letGoOfKeyboard();
+      } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        // The system ties its input method to the window with the keyboard, and SDL gives it
+        // the window as it becomes active (on X11 whatever text input says; on Windows
+        // turning text input off detaches it only from the window that has the keyboard).
+        SDL_StopTextInput();
       } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED && !gameMayRun(window_)) {
         showLastFrameAgain();
       }
