@@ -56,8 +56,7 @@ finish() {
 }
 
 source "$root/scripts/packages.sh"
-"$root/scripts/deps.sh" "${WINDOWS_TEST_PACKAGES[@]}"
-"$root/scripts/check-programs.sh" "${WINDOWS_TEST_PROGRAMS[@]}"
+needs WINDOWS_TEST
 "$root/scripts/build-windows.sh" >/dev/null
 
 name=quillmoor-windows-x86_64
