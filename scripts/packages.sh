@@ -100,3 +100,9 @@ LOAD_PROGRAMS=("${TEST_PROGRAMS[@]}" stress-ng:stress-ng)
 # game that keeps running.
 FRESH_ROOT_PACKAGES=(debootstrap git "${DESKTOP_PACKAGES[@]}" xdotool)
 FRESH_ROOT_PROGRAMS=(debootstrap:debootstrap git:git "${DESKTOP_PROGRAMS[@]}" xdotool:xdotool)
+
+# scripts/test.sh: everything its stages install, at once.
+ALL_TESTS_PACKAGES=("${TEST_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}" "${PACKAGE_TEST_PACKAGES[@]}"
+  "${WINDOWS_TEST_PACKAGES[@]}" "${LINT_PACKAGES[@]}")
+ALL_TESTS_PROGRAMS=("${TEST_PROGRAMS[@]}" "${WEB_TEST_PROGRAMS[@]}" "${PACKAGE_TEST_PROGRAMS[@]}"
+  "${WINDOWS_TEST_PROGRAMS[@]}" "${LINT_PROGRAMS[@]}")
