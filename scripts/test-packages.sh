@@ -13,8 +13,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 source "$root/scripts/packages.sh"
 source "$root/scripts/virtual-desktop.sh"
-"$root/scripts/deps.sh" "${PACKAGE_TEST_PACKAGES[@]}"
-"$root/scripts/check-programs.sh" "${PACKAGE_TEST_PROGRAMS[@]}"
+needs PACKAGE_TEST
 "$root/scripts/package.sh"
 
 version=$(sed -n 's/^project(Quillmoor VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")

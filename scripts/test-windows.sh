@@ -57,8 +57,7 @@ finish() {
 }
 
 source "$root/scripts/packages.sh"
-"$root/scripts/deps.sh" "${WINDOWS_TEST_PACKAGES[@]}"
-"$root/scripts/check-programs.sh" "${WINDOWS_TEST_PROGRAMS[@]}"
+needs WINDOWS_TEST
 "$root/scripts/build-windows.sh" >/dev/null
 # The layer's own Windows cases, a console program beside the game's build.
 cmake --build "$root/build-windows/game" --target quillmoor_windows_checks --parallel 2 >/dev/null

@@ -8,8 +8,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
 source "$root/scripts/virtual-desktop.sh"
-"$root/scripts/deps.sh" "${VALGRIND_PACKAGES[@]}"
-"$root/scripts/check-programs.sh" "${VALGRIND_PROGRAMS[@]}"
+needs VALGRIND
 
 returns=${1:-200}
 arrows=${2:-1300}
