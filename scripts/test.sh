@@ -34,7 +34,9 @@ debug_suite() {
   local build="$root/build-debug"
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUILLMOOR_BUILD_TESTS=ON >/dev/null
   cmake --build "$build" --parallel "$(nproc)"
-  ctest --test-dir "$build" --output-on-failure
+  # Two at a time on two cores: the end-to-end cases mostly wait on the game's frames, each
+  # on a display of its own, while the long robustness cases compute.
+  ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"
 }
 
 # The whole suite again, built with AddressSanitizer (leak check included) and
@@ -45,7 +47,8 @@ sanitizer_suite() {
     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer \
 -fno-sanitize-recover=undefined" >/dev/null
   cmake --build "$build" --parallel "$(nproc)"
-  (source "$root/tests/sanitizers/env.sh" && ctest --test-dir "$build" --output-on-failure)
+  (source "$root/tests/sanitizers/env.sh" &&
+    ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)")
 }
 
 web_suite() {
