@@ -62,8 +62,8 @@ bool readHeldKeys(SDL_Window* window, HeldScancodes& held);
 
 // On-screen keys: browser/ (the page's touch controls), desktop/ (none).
 
-// Opens the way from whatever shows keys on the screen to the game (holdOnScreenKey), once
-// the layer has started.
+// Opens the way from whatever shows keys on the screen to the game (pressOnScreenKey and
+// liftOnScreenKey), once the layer has started.
 void offerOnScreenKeys();
 
 // Quieting the standard error stream: posix/ (descriptors), windows/ (the C runtime's).
