@@ -105,9 +105,14 @@ var Module = window.Module = window.Module || {};
 
   const takeKeyboard = () => canvas.focus();
   canvas.addEventListener('mousedown', takeKeyboard);
+  // Shown in a frame of another page (as game portals show games), the game does not take the
+  // keyboard from that page: it waits for a click or a tap.
+  const ownTab = window.top === window;
   Module.onRuntimeInitialized = () => {
     show('running', '');
-    takeKeyboard();
+    if (ownTab) {
+      takeKeyboard();
+    }
     showWhetherPaused();
     const keys = document.documentElement.classList.contains('touch')
         ? 'The pad moves, ⏎ switches screens.'
