@@ -10,6 +10,7 @@ Usage: /usr/bin/python3 tests/web/run_tests.py --site DIR --frame-check TOOL --i
 import argparse
 import json
 import os
+import queue
 import re
 import shutil
 import signal
@@ -766,25 +767,38 @@ def play_web_lan_serves_on_the_address_given_and_the_game_plays_there(c):
     server = subprocess.Popen([script, "--lan", "--address", "127.0.0.2"],
                               stdout=subprocess.PIPE, text=True, start_new_session=True)
     c.cleanups.append(lambda: stop_process_group(server))
-    lines = []
+    # Its lines as they come, read beside the case so that a line that never comes fails the
+    # case at a timeout.
+    lines = queue.Queue()
+    threading.Thread(target=lambda: [lines.put(line.rstrip()) for line in server.stdout],
+                     daemon=True).start()
+    printed = []
     address = None
     # The script builds the game first (already built here: seconds).
-    deadline = time.monotonic() + 300
+    deadline = time.monotonic() + 180
     while address is None and time.monotonic() < deadline:
-        line = server.stdout.readline()
-        if not line:
+        try:
+            printed.append(lines.get(timeout=max(0, deadline - time.monotonic())))
+        except queue.Empty:
             break
-        lines.append(line.rstrip())
-        found = re.fullmatch(r"On the network: (http://127\.0\.0\.2:\d+/)", line.strip())
+        found = re.fullmatch(r"On the network: (http://127\.0\.0\.2:\d+/)", printed[-1])
         address = found and found.group(1)
-    check(address, "the script printing the address it serves on", lines)
+    check(address, "the script printing the address it serves on", printed)
     c.open_game(address)
     c.shows("title")
     c.plays([(Key("Enter"), "conquest", START)])
-    # The QR code for a phone follows the address.
-    qr_code = [server.stdout.readline() for _ in range(3)]
-    check(any("\u2588" in line or "\u2580" in line for line in qr_code),
-          "a QR code of the address", qr_code)
+    # The QR code for a phone follows the address: rows of blocks.
+    qr_code = wait_until(lambda: printed.extend(drain(lines)) or
+                         any("\u2588" in line or "\u2580" in line for line in printed), 10)
+    check(qr_code, "a QR code of the address", printed)
+
+
+def drain(lines):
+    """The lines a queue holds now."""
+    found = []
+    while not lines.empty():
+        found.append(lines.get())
+    return found
 
 
 def stop_process_group(process):
