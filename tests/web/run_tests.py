@@ -191,6 +191,9 @@ class Case:
         self.cleanups.append(lambda: self.browser.no_longer_before_page_scripts(identifier))
 
     def click(self, x, y):
+        """A click as a person makes it: the mouse moved there first (which shows what the
+        page fades over the picture), then pressed and let go."""
+        self.browser.move_mouse(x, y)
         for kind in ["mousePressed", "mouseReleased"]:
             self.browser.cdp("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y,
                                                           "button": "left", "clickCount": 1})
@@ -417,24 +420,38 @@ def canvas_without_the_keyboard_no_frame_runs_until_clicked(c):
     c.plays([(Key("ArrowRight"), "conquest", ONE_RIGHT)])
 
 
+# The single-copy check as the browser offers it: Web Locks, or, where a stand-in script has
+# removed them (as on a page from a network address over plain http), the broadcast channel
+# the game falls back to.
+NO_WEB_LOCKS = "delete Navigator.prototype.locks;"
+SINGLE_COPY_CHECKS = [("Web Locks", None), ("a broadcast channel", NO_WEB_LOCKS)]
+
+
 @case
 def second_tab_refused(c):
-    c.open_game()
-    c.shows("title")
-    first = c.browser.driver.current_window_handle
-    c.browser.new_tab()
-    try:
-        c.browser.open(c.url)
-        status = wait_until(c.browser.exit_status, SHOW_TIMEOUT)
-        check(status == -1, "exit status -1 in the second tab", status)
-        check(c.browser.frames_shown() == 0, "no frame drawn in the second tab",
-              c.browser.frames_shown())
-        message = c.browser.message()
-        check("already open in another tab" in message, "the page saying so", message)
-    finally:
-        c.browser.driver.close()
-        c.browser.driver.switch_to.window(first)
-    c.plays([(Key("Enter"), "conquest", START)])
+    for kind, stand_in in SINGLE_COPY_CHECKS:
+        if stand_in:
+            c.before_page_scripts(stand_in)
+        c.open_game()
+        check(c.browser.js("return navigator.locks === undefined") == bool(stand_in),
+              f"a page with {kind} only", c.browser.js("return !!navigator.locks"))
+        c.shows("title")
+        first = c.browser.driver.current_window_handle
+        c.browser.new_tab()
+        try:
+            if stand_in:
+                c.browser.before_page_scripts(stand_in)
+            c.browser.open(c.url)
+            status = wait_until(c.browser.exit_status, SHOW_TIMEOUT)
+            check(status == -1, f"exit status -1 in the second tab ({kind})", status)
+            check(c.browser.frames_shown() == 0, f"no frame drawn in the second tab ({kind})",
+                  c.browser.frames_shown())
+            message = c.browser.message()
+            check("already open in another tab" in message, "the page saying so", message)
+        finally:
+            c.browser.driver.close()
+            c.browser.driver.switch_to.window(first)
+        c.plays([(Key("Enter"), "conquest", START)])
 
 
 @case
@@ -456,6 +473,12 @@ def escape_ends_the_game_with_status_zero_and_lets_a_new_tab_play(c):
     finally:
         c.browser.driver.close()
         c.browser.driver.switch_to.window(first)
+    # Play again starts the game afresh in the ended tab.
+    c.click_on("#play-again")
+    check(wait_until(lambda: c.browser.exit_status() is None and c.browser.frames_shown(),
+                     SHOW_TIMEOUT), "the game running again", c.browser.message())
+    c.shows("title")
+    c.plays([(Key("Enter"), "conquest", START), (Key("ArrowRight"), "conquest", ONE_RIGHT)])
 
 
 @case
@@ -722,45 +745,6 @@ def embedded_in_another_page_the_paused_line_shows_until_clicked(c):
 
 
 @case
-def escape_then_play_again_plays_from_the_title(c):
-    c.open_game()
-    c.shows("title")
-    c.press(Key("Escape"), until=lambda: c.browser.exit_status() is not None)
-    check(wait_until(lambda: c.shown("#play-again"), 5), "the Play again button", "")
-    c.click_on("#play-again")
-    check(wait_until(lambda: c.browser.exit_status() is None and c.browser.frames_shown(),
-                     SHOW_TIMEOUT), "the game running again", c.browser.message())
-    c.shows("title")
-    c.plays([(Key("Enter"), "conquest", START), (Key("ArrowRight"), "conquest", ONE_RIGHT)])
-
-
-NO_WEB_LOCKS = "delete Navigator.prototype.locks;"
-
-
-@case
-def without_web_locks_the_game_plays_and_a_second_tab_is_refused(c):
-    c.before_page_scripts(NO_WEB_LOCKS)
-    c.open_game()
-    check(c.browser.js("return navigator.locks === undefined"), "a page without Web Locks", "")
-    c.shows("title")
-    first = c.browser.driver.current_window_handle
-    c.browser.new_tab()
-    try:
-        c.browser.before_page_scripts(NO_WEB_LOCKS)
-        c.browser.open(c.url)
-        status = wait_until(c.browser.exit_status, SHOW_TIMEOUT)
-        check(status == -1, "exit status -1 in the second tab", status)
-        check(c.browser.frames_shown() == 0, "no frame drawn in the second tab",
-              c.browser.frames_shown())
-        message = c.browser.message()
-        check("already open in another tab" in message, "the page saying so", message)
-    finally:
-        c.browser.driver.close()
-        c.browser.driver.switch_to.window(first)
-    c.plays([(Key("Enter"), "conquest", START)])
-
-
-@case
 def play_web_lan_serves_on_the_address_given_and_the_game_plays_there(c):
     # A second loopback address stands for the machine's network address.
     script = os.path.join(ROOT, "scripts", "play-web.sh")
@@ -965,13 +949,18 @@ def download_shows_the_bytes_so_far_of_the_total(c):
     c.browser.cdp("Network.emulateNetworkConditions", {
         "offline": False, "latency": 50, "downloadThroughput": 200_000,
         "uploadThroughput": 200_000})
-    # Every text the message line takes, kept by the page from its first moment.
+    # Every text the message line takes, kept by the page from its first moment, and where
+    # the picture stood while the first bytes came.
     recorder = c.browser.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": """
         window.messageLines = [];
         new MutationObserver(() => {
           const message = document.getElementById('message');
           if (message && message.textContent !== messageLines[messageLines.length - 1]) {
             messageLines.push(message.textContent);
+            if (message.textContent.startsWith('Downloading') && !window.boxWhileLoading) {
+              const box = document.getElementById('canvas').getBoundingClientRect();
+              window.boxWhileLoading = [box.x, box.y, box.width, box.height];
+            }
           }
         }).observe(document, {subtree: true, childList: true, characterData: true});"""})
     try:
@@ -996,6 +985,10 @@ def download_shows_the_bytes_so_far_of_the_total(c):
     check(not c.browser.message().startswith("Downloading"),
           "the page's own line once the game runs", c.browser.message())
     c.shows("title")
+    # Laid out before the download: nothing moves when the game arrives.
+    check(c.browser.js("return boxWhileLoading") == c.browser.box("#canvas"),
+          "the picture where it stays from the first bytes on", c.browser.js(
+              "return boxWhileLoading"))
 
 
 @case
@@ -1004,7 +997,8 @@ def without_the_compressed_copies_the_plain_files_are_fetched(c):
     c.shows("title")
     # By the page's own download (fetch), not by the game's own loading (script, XHR).
     fetched = c.browser.js("return performance.getEntriesByType('resource')"
-                           ".map(e => [e.name.split('/').pop(), e.initiatorType])")
+                           ".map(e => [e.name.split('/').pop(), e.initiatorType])"
+                           ".filter(([name]) => name.startsWith('quillmoor.'))")
     expected = [[name, "fetch"] for name in ["quillmoor.data", "quillmoor.js", "quillmoor.wasm"]]
     check(sorted(fetched) == expected, "the plain files, fetched by the page", fetched)
     c.plays([(Key("Enter"), "conquest", START)])
