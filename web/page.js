@@ -114,11 +114,21 @@ var Module = window.Module = window.Module || {};
       takeKeyboard();
     }
     showWhetherPaused();
+    sayHelp();
+  };
+
+  // The help line, for the touch controls once they show (touch.js calls this then).
+  function sayHelp() {
     const keys = document.documentElement.classList.contains('touch')
         ? 'The pad moves, ⏎ switches screens.'
         : 'Arrow keys move, Return switches screens, Escape quits.';
     help.textContent = hasWebGl ? keys : keys + ' This browser gives no WebGL: the game is ' +
                                          'drawn without it.';
+  }
+  Module.sayHelp = () => {
+    if (help.textContent) {
+      sayHelp();
+    }
   };
 
   // The game stopped while starting (its WebAssembly or its files).

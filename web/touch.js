@@ -66,6 +66,7 @@
   function showControls() {
     if (!root.classList.contains('touch')) {
       root.classList.add('touch');
+      Module.sayHelp();
       if (Module.fit) {
         Module.fit();
       }

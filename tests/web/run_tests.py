@@ -502,17 +502,18 @@ def opened_from_a_file_the_page_says_to_serve_it(c):
 SCREENS = [
     # width, height, ratio, phone, whole multiple
     (640, 360, 1, False, 0),
-    (844, 390, 3, True, 2),
     (1280, 720, 1, False, 0),
     (1920, 1080, 1, False, 2),
     (3840, 2160, 1, False, 4),
-    # A phone upright: the picture across its width, and a line asking to turn it.
-    (390, 844, 3, True, 0),
     # A 1920 x 1080 monitor's browser window; laptops at 125 % and 150 %; a 1366 x 768 one.
+    # (Before the phones: a page shows its touch controls from the first touch screen on.)
     (1920, 960, 1, False, 0),
     (1536, 730, 1.25, False, 0),
     (1280, 620, 1.5, False, 0),
     (1366, 657, 1, False, 0),
+    (844, 390, 3, True, 2),
+    # A phone upright: the picture across its width, and a line asking to turn it.
+    (390, 844, 3, True, 0),
     # Phones on their side with the browser's bars showing.
     (915, 356, 2.625, True, 0),
     (844, 340, 3, True, 0),
