@@ -29,7 +29,8 @@
   // The picture's box in an area of the given device pixels: its size in device pixels and
   // the whole multiple it is, or 0 where it is scaled.
   function pictureBox(deviceWidth, deviceHeight) {
-    const width = Math.floor(Math.min(deviceWidth, (deviceHeight * PICTURE_WIDTH) / PICTURE_HEIGHT));
+    const width =
+        Math.floor(Math.min(deviceWidth, (deviceHeight * PICTURE_WIDTH) / PICTURE_HEIGHT));
     const whole = Math.floor(Math.min(deviceWidth / PICTURE_WIDTH, deviceHeight / PICTURE_HEIGHT));
     if (whole >= 1 && PICTURE_WIDTH * whole >= SMALLEST_SHARE_FOR_WHOLE * width) {
       return {width: PICTURE_WIDTH * whole, height: PICTURE_HEIGHT * whole, whole: whole};
@@ -49,7 +50,8 @@
   const overlaps = (a, b) => a.left < b.left + b.width && b.left < a.left + a.width &&
                              a.top < b.top + b.height && b.top < a.top + a.height;
   const place = (element, box) => Object.assign(element.style, {
-    left: box.left + 'px', top: box.top + 'px', width: box.width + 'px', height: box.height + 'px'});
+    left: box.left + 'px', top: box.top + 'px',
+    width: box.width + 'px', height: box.height + 'px'});
 
   function fit() {
     const ratio = window.devicePixelRatio || 1;

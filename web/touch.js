@@ -129,8 +129,9 @@
     const room = Math.min((playLeft - leftmost) / 3, picture.height / 3.5);
     const size = upright ? sizeUpright(screenWidth)
                          : Math.max(SMALLEST_KEY, Math.min(LARGEST_KEY, Math.floor(room)));
-    const returnSize = upright ? 1.5 * size
-                               : Math.max(SMALLEST_KEY, Math.min(1.5 * size, rightmost - playRight));
+    const returnSize = upright
+        ? 1.5 * size
+        : Math.max(SMALLEST_KEY, Math.min(1.5 * size, rightmost - playRight));
     // Low on the picture, where thumbs rest, but never off the screen; upright, under the
     // text below the picture.
     const middleY = upright ? picture.top + picture.height + picture.textRoom + GAP + 1.5 * size

@@ -707,7 +707,8 @@ PAUSED = "Paused: click or tap to play"
 def paused_line_shows_while_the_game_stands_still_and_goes_when_it_runs(c):
     c.open_game()
     c.plays([(Key("Enter"), "conquest", START)])
-    check(not c.shown("#status"), "nothing over the picture while the game runs", c.browser.message())
+    check(not c.shown("#status"), "nothing over the picture while the game runs",
+          c.browser.message())
     x, y, width, height = c.browser.box("#canvas")
     c.click(x + width / 2, y + height + 10)
     check(wait_until(lambda: c.shown("#status") and c.browser.message() == PAUSED, 5),
