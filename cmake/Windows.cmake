@@ -9,3 +9,6 @@ set_target_properties(quillmoor PROPERTIES WIN32_EXECUTABLE ON)
 # libgcc, libstdc++ and winpthread go into the .exe together with SDL; the release .exe
 # leaves its symbols behind, which would otherwise be most of its size.
 target_link_options(quillmoor PRIVATE -static $<$<CONFIG:Release>:-s>)
+
+# The Windows layer's checks under Wine (scripts/test-windows.sh).
+add_subdirectory(${PROJECT_SOURCE_DIR}/tests/windows ${CMAKE_BINARY_DIR}/windows-checks)

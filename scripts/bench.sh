@@ -3,31 +3,55 @@
 # logic (Google Benchmark), and the real game against a bare SDL2 reference on a virtual X
 # display with a window manager (frame rate, frame intervals, CPU per frame, start-up, peak
 # memory, CPU while minimised); then the browser build in headless Chromium (bench/web/).
-# Prints the tables; exits non-zero when a target is missed.
-# Usage: scripts/bench.sh [--raised-priority] [--seconds 30] [--minimised-seconds 10]
-#                         [--launches 9] [--rounds 3]
-#        scripts/bench.sh --web-only   (the browser build alone)
-# --raised-priority (root) runs the display, the window manager and both programs at nice -10,
-# for a machine busy with other work; both programs get the same treatment.
+# Prints the tables; exits 3 when a target is missed, 1 when a measurement itself failed.
+# Usage: scripts/bench.sh [--quick] [--web-only] [--raised-priority] [FRAME_BENCH_OPTION...]
+#   --quick            every part with its shortest settings (a minute or two): it proves the
+#                      benchmarks run to their end; the figures are too short to judge, so a
+#                      missed target is printed but does not fail
+#   --web-only         the browser build alone
+#   --raised-priority  (root) the display, the window manager and both programs at nice -10,
+#                      for a machine busy with other work; both programs get the same treatment
+#   FRAME_BENCH_OPTION: [--seconds 30] [--minimised-seconds 10] [--launches 9] [--rounds 3]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 priority=()
 web_only=false
-if [ "${1:-}" = "--web-only" ]; then
-  web_only=true
+quick=false
+while [ $# -gt 0 ]; do
+  case $1 in
+    --quick) quick=true ;;
+    --web-only) web_only=true ;;
+    --raised-priority) priority=(nice -n -10) ;;
+    *) break ;;
+  esac
   shift
-fi
-if [ "${1:-}" = "--raised-priority" ]; then
-  priority=(nice -n -10)
-  shift
-fi
+done
 source "$root/scripts/packages.sh"
 source "$root/scripts/virtual-desktop.sh"
-"$root/scripts/deps.sh" "${BENCH_PACKAGES[@]}"
-"$root/scripts/check-programs.sh" "${BENCH_PROGRAMS[@]}"
+needs BENCH
+
+google_bench=(--benchmark_min_time=0.2 --benchmark_repetitions=9)
+frame_bench=("$@")
+web_bench=()
+if [ "$quick" = true ]; then
+  google_bench=(--benchmark_min_time=0.01 --benchmark_repetitions=2)
+  frame_bench=(--seconds 2 --minimised-seconds 1 --launches 1 --rounds 1)
+  web_bench=(--seconds 1 --hidden-seconds 1 --launches 1)
+fi
+
+# Both measuring programs exit 3 when a target is missed and 1 when they could not measure.
+judged() {
+  local status=0
+  "$@" || status=$?
+  if [ "$status" -eq 3 ] && [ "$quick" = true ]; then
+    echo "(a target missed: not judged with --quick)"
+    return 0
+  fi
+  return "$status"
+}
 
 # The browser build: the zip as a player downloads it, served and played in Chromium.
-web_bench() {
+run_web_bench() {
   echo
   echo "== The browser build in headless Chromium"
   "$root/scripts/build-web.sh" >/dev/null
@@ -35,29 +59,35 @@ web_bench() {
   rm -rf "$site"
   mkdir -p "$site"
   cmake -E chdir "$site" cmake -E tar xf "$root/dist/quillmoor-web.zip"
-  /usr/bin/python3 "$root/bench/web/web_bench.py" "$site/quillmoor-web"
+  judged /usr/bin/python3 "$root/bench/web/web_bench.py" "$site/quillmoor-web" \
+    "${web_bench[@]}"
+}
+
+summary() {
+  echo "bench: desktop $1, browser $2"
 }
 if [ "$web_only" = true ]; then
-  web_bench
-  exit
+  web_status=0
+  run_web_bench || web_status=$?
+  summary "not run" "exit $web_status"
+  exit "$web_status"
 fi
 
 build="$root/build-bench"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUILLMOOR_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --parallel 2 --target quillmoor quillmoor_reference \
+cmake --build "$build" --parallel 2 --target quillmoor_test_game quillmoor_reference \
   quillmoor_present_shim quillmoor_frame_bench quillmoor_logic_bench \
   quillmoor_frame_record_bench >/dev/null
 
 echo "== One frame of the game's logic on the scripted platform"
 # Repetitions in random order, so a busy spell on the machine spreads over all four.
-"$build/bench/quillmoor_logic_bench" --benchmark_min_time=0.2 --benchmark_repetitions=9 \
+"$build/bench/quillmoor_logic_bench" "${google_bench[@]}" \
   --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 
 echo
 echo "== Keeping a frame's draws in the real platform layer, against a plain array"
-"$build/bench/quillmoor_frame_record_bench" --benchmark_min_time=0.2 \
-  --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true \
-  --benchmark_report_aggregates_only=true
+"$build/bench/quillmoor_frame_record_bench" "${google_bench[@]}" \
+  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 
 echo
 echo "== The game against the bare SDL2 reference (Xvfb, openbox)"
@@ -67,11 +97,13 @@ trap 'stop_virtual_desktop; rm -rf "$desktop_logs"' EXIT
 start_virtual_desktop "$desktop_logs"
 
 desktop_status=0
-"${priority[@]}" "$build/bench/quillmoor_frame_bench" --game "$build/quillmoor" \
+judged "${priority[@]}" "$build/bench/quillmoor_frame_bench" --game "$build/quillmoor_test_game" \
   --reference "$build/bench/quillmoor_reference" \
   --shim "$build/bench/libquillmoor_present_shim.so" --workdir "$root" --screenshots "$build" \
-  "$@" || desktop_status=$?
-stop_display
+  "${frame_bench[@]}" || desktop_status=$?
+stop_virtual_desktop
 web_status=0
-web_bench || web_status=$?
-exit $((desktop_status != 0 || web_status != 0))
+run_web_bench || web_status=$?
+summary "exit $desktop_status" "exit $web_status"
+if [ "$desktop_status" -ne 0 ]; then exit "$desktop_status"; fi
+exit "$web_status"

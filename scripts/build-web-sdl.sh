@@ -7,6 +7,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 prefix=${1:?usage: build-web-sdl.sh PREFIX}
 source "$root/scripts/static-sdl.sh"
+# Emscripten's JavaScript tools find their modules (acorn) where Debian keeps them, also when
+# the node first on PATH is not Debian's own.
+export NODE_PATH=/usr/share/nodejs
 
 configure=(emcmake cmake)
 # A page has one thread; the frame loop sleeps through the browser's event loop instead.

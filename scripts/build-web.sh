@@ -9,8 +9,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
-"$root/scripts/deps.sh" "${WEB_BUILD_PACKAGES[@]}"
-"$root/scripts/check-programs.sh" "${WEB_BUILD_PROGRAMS[@]}"
+needs WEB_BUILD
 # Emscripten's JavaScript tools find their modules (acorn) where Debian keeps them, also when
 # the node first on PATH is not Debian's own.
 export NODE_PATH=/usr/share/nodejs

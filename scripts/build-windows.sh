@@ -4,8 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
-"$root/scripts/deps.sh" "${WINDOWS_BUILD_PACKAGES[@]}"
-"$root/scripts/check-programs.sh" "${WINDOWS_BUILD_PROGRAMS[@]}"
+needs WINDOWS_BUILD
 
 build="$root/build-windows"
 sdl="$build/sdl"

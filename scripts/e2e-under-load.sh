@@ -6,8 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
-"$root/scripts/deps.sh" "${TEST_PACKAGES[@]}" stress-ng
-"$root/scripts/check-programs.sh" "${TEST_PROGRAMS[@]}" stress-ng:stress-ng
+needs LOAD
 
 runs=${1:-10}
 stress-ng --cpu "$(nproc)" --quiet &

@@ -16,6 +16,7 @@ mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/apt
 
 # Where this machine's apt reads its sources from (normally /etc/apt/sources.list and
 # /etc/apt/sources.list.d/).
+source_list="" source_parts=""
 eval "$(apt-config shell source_list Dir::Etc::sourcelist/f source_parts Dir::Etc::sourceparts/d)"
 
 # One-line entries: every "deb" line again as "deb-src", options and all.

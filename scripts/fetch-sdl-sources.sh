@@ -13,7 +13,9 @@ rm -rf "$dest"
 
 # Anything but these versions should be looked at before it ships.
 only_directory() {
-  local matches=("$unpacked"/$1)
+  # $1 is a glob pattern (a versioned folder name): unquoted on purpose.
+  local matches
+  mapfile -t matches < <(compgen -G "$unpacked/$1")
   if [ ${#matches[@]} -ne 1 ] || [ ! -d "${matches[0]}" ]; then
     echo "Expected one source tree $1 in Debian's source package, found: ${matches[*]}" >&2
     exit 1

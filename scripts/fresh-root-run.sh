@@ -20,8 +20,7 @@ shift 2
 [ $# -gt 0 ] || { echo "usage: fresh-root-run.sh [--until-window] ROOTS NAME COMMAND..." >&2; exit 2; }
 [ "$(id -u)" -eq 0 ] || { echo "fresh-root-run.sh makes and enters a root: run it as root" >&2; exit 1; }
 source "$root/scripts/packages.sh"
-"$root/scripts/deps.sh" debootstrap git xvfb xdotool
-"$root/scripts/check-programs.sh" debootstrap:debootstrap git:git Xvfb:xvfb xdotool:xdotool
+needs FRESH_ROOT
 source "$root/scripts/virtual-desktop.sh"
 
 if [ ! -d "$roots/base" ]; then
@@ -57,6 +56,7 @@ mount_into() { # mount_into WHERE MOUNT-ARGUMENTS...
   mounted=("$target/$1" "${mounted[@]}")
 }
 command_pid=""
+# shellcheck disable=SC2317  # run by the EXIT trap
 finish() {
   if [ -n "$command_pid" ]; then
     kill "$command_pid" 2>/dev/null || true

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Static analysis of the game's own code: clang-tidy with the project's .clang-tidy, then
-# cppcheck. Any finding fails. Checks that do not fit are switched off, each with its reason,
-# in .clang-tidy (and in the SDL layer's own .clang-tidy).
+# cppcheck; then shellcheck on every shell script. Any finding fails. Checks that do not fit
+# are switched off, each with its reason, in .clang-tidy (and in the SDL layer's own
+# .clang-tidy), and a script's exception stands on its own line with its reason.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
-"$root/scripts/deps.sh" "${LINT_PACKAGES[@]}"
-"$root/scripts/check-programs.sh" "${LINT_PROGRAMS[@]}"
+needs LINT
 
 sources="$root/00_codes/01_sourcefiles"
 build="$root/build-lint"
@@ -33,4 +33,11 @@ done < <(find "$sources/platform/host/browser" -name '*.cpp')
 cppcheck --enable=warning,style,performance,portability --std=c++17 --language=c++ \
   --inline-suppr --suppress=missingIncludeSystem --error-exitcode=1 --quiet \
   -I "$sources" "${skipped[@]}" "$sources"
+
+# Every script at shellcheck's strictest level but style (notes included), each followed
+# into the files it sources.
+mapfile -t scripts < <(cd "$root" &&
+  find scripts tools tests .ci -type f \( -name '*.sh' -o -path .ci/run \) | sort)
+echo "shellcheck: ${#scripts[@]} scripts"
+(cd "$root" && shellcheck -x --severity=info "${scripts[@]}")
 echo "lint: no findings"

@@ -4,8 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
-"$root/scripts/deps.sh" "${PACKAGE_PACKAGES[@]}"
-"$root/scripts/check-programs.sh" "${PACKAGE_PROGRAMS[@]}"
+needs PACKAGE
 
 build="$root/build-package"
 # Debian's full set of hardening flags, so the packaged binary is built like one from the

@@ -1,40 +1,62 @@
+# shellcheck shell=bash
 # The Debian packages each command needs, and the programs it calls with the package that
-# brings each (checked by scripts/check-programs.sh once the packages are in); sourced by the
-# scripts beside it.
-# shellcheck disable=SC2034
+# brings each; sourced by the scripts beside it, which start with `needs SET`.
+# shellcheck disable=SC2034  # the sets are read through `needs`
+
+# needs SET: installs SET_PACKAGES (scripts/deps.sh: as root; otherwise it names them and
+# stops), then checks that every program in SET_PROGRAMS is there, so that a list missing
+# one stops the command at once, on one line naming the package, instead of half-way with
+# "command not found".
+needs() {
+  local -n needed_packages="$1_PACKAGES" needed_programs="$1_PROGRAMS"
+  local scripts
+  scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+  "$scripts/deps.sh" "${needed_packages[@]}"
+  "$scripts/check-programs.sh" "${needed_programs[@]}"
+}
+
 # libx11-dev: the game reads which keys are held from the X server when its window comes back.
 BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libsdl2-image-dev libx11-dev)
 BUILD_PROGRAMS=(cmake:cmake make:make g++:g++ pkg-config:pkg-config)
-# libgl1-mesa-dri: Mesa's GL drivers (only recommended by SDL), so the display-less platform
-# tests also draw through OpenGL, not only through SDL's software renderer.
-# openbox, libxtst-dev: the end-to-end tests play the game in a real window
-# under Xvfb with a window manager, typing through XTEST.
-TEST_PACKAGES=("${BUILD_PACKAGES[@]}" libgtest-dev xvfb xauth libgl1-mesa-dri openbox libxtst-dev)
-TEST_PROGRAMS=("${BUILD_PROGRAMS[@]}" ctest:cmake Xvfb:xvfb openbox:openbox)
+
+# A private desktop to play the game on (scripts/virtual-desktop.sh): Xvfb and openbox, with
+# xprop and xmessage (x11-utils) to see when both are ready, and Mesa's GL drivers (only
+# recommended by SDL), so the game draws through OpenGL there as on a player's desktop.
+DESKTOP_PACKAGES=(xvfb xauth openbox x11-utils libgl1-mesa-dri)
+DESKTOP_PROGRAMS=(Xvfb:xvfb openbox:openbox xprop:x11-utils xmessage:x11-utils)
+# What the scripts use to drive and look at that desktop from outside: xdotool types and
+# finds windows, xwd (x11-apps) takes screenshots, ImageMagick reads and compares them.
+SCREEN_TOOLS_PACKAGES=(xdotool x11-apps imagemagick)
+SCREEN_TOOLS_PROGRAMS=(xdotool:xdotool xwd:x11-apps convert:imagemagick compare:imagemagick)
+
+# The test build: GoogleTest, and XTEST (libxtst-dev), through which the end-to-end tests
+# type into the game's window.
+TEST_PACKAGES=("${BUILD_PACKAGES[@]}" "${DESKTOP_PACKAGES[@]}" libgtest-dev libxtst-dev)
+TEST_PROGRAMS=("${BUILD_PROGRAMS[@]}" "${DESKTOP_PROGRAMS[@]}" ctest:cmake)
+
 PACKAGE_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev file)
 PACKAGE_PROGRAMS=("${BUILD_PROGRAMS[@]}" cpack:cmake dpkg-buildflags:dpkg-dev
   dpkg-shlibdeps:dpkg-dev dpkg-deb:dpkg file:file)
-PACKAGE_TEST_PACKAGES=("${PACKAGE_PACKAGES[@]}" lintian desktop-file-utils libglib2.0-bin xvfb
-  xauth openbox xdotool x11-apps x11-utils imagemagick)
-# Xvfb, openbox, xprop and xmessage: the private desktop (scripts/virtual-desktop.sh).
-DESKTOP_PROGRAMS=(Xvfb:xvfb openbox:openbox xprop:x11-utils xmessage:x11-utils)
-PACKAGE_TEST_PROGRAMS=("${PACKAGE_PROGRAMS[@]}" "${DESKTOP_PROGRAMS[@]}" lintian:lintian
-  desktop-file-validate:desktop-file-utils gio:libglib2.0-bin xdotool:xdotool xwd:x11-apps
-  convert:imagemagick compare:imagemagick identify:imagemagick apt-get:apt dpkg:dpkg)
+PACKAGE_TEST_PACKAGES=("${PACKAGE_PACKAGES[@]}" "${DESKTOP_PACKAGES[@]}"
+  "${SCREEN_TOOLS_PACKAGES[@]}" lintian desktop-file-utils libglib2.0-bin)
+PACKAGE_TEST_PROGRAMS=("${PACKAGE_PROGRAMS[@]}" "${DESKTOP_PROGRAMS[@]}"
+  "${SCREEN_TOOLS_PROGRAMS[@]}" lintian:lintian desktop-file-validate:desktop-file-utils
+  gio:libglib2.0-bin identify:imagemagick apt-get:apt dpkg:dpkg)
+
 # Windows: the mingw-w64 cross compiler, and dpkg-dev to unpack Debian's SDL sources.
 WINDOWS_BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools dpkg-dev)
 WINDOWS_BUILD_PROGRAMS=(cmake:cmake make:make
   x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix dpkg-source:dpkg-dev)
-# Its smoke test: Wine under Xvfb with the X libraries and GL that Wine only recommends;
-# x11-xserver-utils for xset (the held-key cases set the server's auto-repeat); x11-apps for
-# xwd (the screenshots); x11-utils for xev (the windows a second copy makes).
-WINDOWS_TEST_PACKAGES=("${WINDOWS_BUILD_PACKAGES[@]}" binutils-mingw-w64-x86-64 wine wine64 xvfb
-  xauth openbox xdotool x11-apps x11-utils x11-xserver-utils imagemagick libgl1-mesa-dri
+# Its smoke test: Wine with the X libraries that Wine only recommends; x11-xserver-utils for
+# xset (the held-key cases set the server's auto-repeat); binutils for the .exe's imports.
+WINDOWS_TEST_PACKAGES=("${WINDOWS_BUILD_PACKAGES[@]}" "${DESKTOP_PACKAGES[@]}"
+  "${SCREEN_TOOLS_PACKAGES[@]}" binutils-mingw-w64-x86-64 wine wine64 x11-xserver-utils
   libxcomposite1 libxcursor1 libxfixes3 libxi6 libxinerama1 libxrandr2 libxrender1 libxxf86vm1)
 WINDOWS_TEST_PROGRAMS=("${WINDOWS_BUILD_PROGRAMS[@]}" "${DESKTOP_PROGRAMS[@]}"
-  x86_64-w64-mingw32-objdump:binutils-mingw-w64-x86-64 wine:wine wineboot:wine wineserver:wine
-  xdotool:xdotool xwininfo:x11-utils xev:x11-utils xwd:x11-apps xset:x11-xserver-utils
-  convert:imagemagick compare:imagemagick)
+  "${SCREEN_TOOLS_PROGRAMS[@]}" x86_64-w64-mingw32-objdump:binutils-mingw-w64-x86-64
+  wine:wine wineboot:wine wineserver:wine xwininfo:x11-utils xev:x11-utils
+  xset:x11-xserver-utils)
+
 # The browser build: Debian's emscripten (no emsdk, no downloads while building), dpkg-dev to
 # unpack Debian's SDL sources, zopfli to compress the page's files; python3 serves the page
 # (scripts/play-web.sh). The page's icons come from the project's icon maker, built with the
@@ -47,22 +69,45 @@ WEB_BUILD_PROGRAMS=(cmake:cmake make:make emcmake:emscripten em++:emscripten
 WEB_PLAY_PACKAGES=("${WEB_BUILD_PACKAGES[@]}" qrencode hostname)
 WEB_PLAY_PROGRAMS=("${WEB_BUILD_PROGRAMS[@]}" qrencode:qrencode hostname:hostname)
 # Its tests: Debian's headless Chromium driven through Selenium; the expected frames are
-# composed by a small tool built with the desktop packages, in the test build, whose
-# configuration asks for GoogleTest and XTEST.
-WEB_TEST_PACKAGES=("${WEB_PLAY_PACKAGES[@]}" libgtest-dev libxtst-dev chromium chromium-driver
+# composed by a small tool built in the test build.
+WEB_TEST_PACKAGES=("${WEB_PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}" chromium chromium-driver
   python3-selenium)
-WEB_TEST_PROGRAMS=("${WEB_PLAY_PROGRAMS[@]}" chromium:chromium chromedriver:chromium-driver)
-# The benchmark: the game and a bare SDL2 program on the private desktop, read back through
-# xdotool, xwd and ImageMagick; then the browser build as the web tests play it.
-BENCH_PACKAGES=("${BUILD_PACKAGES[@]}" libbenchmark-dev xvfb xauth openbox xdotool x11-apps
-  x11-utils imagemagick "${WEB_TEST_PACKAGES[@]}")
-BENCH_PROGRAMS=("${BUILD_PROGRAMS[@]}" "${DESKTOP_PROGRAMS[@]}" "${WEB_TEST_PROGRAMS[@]}"
-  xdotool:xdotool xwd:x11-apps convert:imagemagick)
-# Static analysis of the game's code (scripts/lint.sh).
-LINT_PACKAGES=("${BUILD_PACKAGES[@]}" clang-tidy cppcheck)
-LINT_PROGRAMS=("${BUILD_PROGRAMS[@]}" clang-tidy:clang-tidy cppcheck:cppcheck)
-# The game under valgrind's memcheck in a virtual display (scripts/valgrind-run.sh).
-VALGRIND_PACKAGES=("${BUILD_PACKAGES[@]}" valgrind xvfb xauth openbox x11-utils xdotool wmctrl
-  imagemagick libgl1-mesa-dri)
-VALGRIND_PROGRAMS=("${BUILD_PROGRAMS[@]}" "${DESKTOP_PROGRAMS[@]}" valgrind:valgrind
-  xdotool:xdotool wmctrl:wmctrl import:imagemagick compare:imagemagick)
+WEB_TEST_PROGRAMS=("${WEB_PLAY_PROGRAMS[@]}" "${TEST_PROGRAMS[@]}" chromium:chromium
+  chromedriver:chromium-driver)
+
+# The benchmark: the game and a bare SDL2 program on the private desktop, read back from
+# outside; then the browser build as the web tests play it.
+BENCH_PACKAGES=("${WEB_TEST_PACKAGES[@]}" "${SCREEN_TOOLS_PACKAGES[@]}" libbenchmark-dev)
+BENCH_PROGRAMS=("${WEB_TEST_PROGRAMS[@]}" "${SCREEN_TOOLS_PROGRAMS[@]}")
+
+# Static analysis of the game's code and the scripts (scripts/lint.sh).
+LINT_PACKAGES=("${BUILD_PACKAGES[@]}" clang-tidy cppcheck shellcheck)
+LINT_PROGRAMS=("${BUILD_PROGRAMS[@]}" clang-tidy:clang-tidy cppcheck:cppcheck
+  shellcheck:shellcheck)
+
+# The game under valgrind's memcheck on the private desktop (scripts/valgrind-run.sh).
+VALGRIND_PACKAGES=("${BUILD_PACKAGES[@]}" "${DESKTOP_PACKAGES[@]}" "${SCREEN_TOOLS_PACKAGES[@]}"
+  valgrind wmctrl)
+VALGRIND_PROGRAMS=("${BUILD_PROGRAMS[@]}" "${DESKTOP_PROGRAMS[@]}" "${SCREEN_TOOLS_PROGRAMS[@]}"
+  valgrind:valgrind wmctrl:wmctrl import:imagemagick)
+
+# Remaking the six images (tools/imagegen/make_images.sh): SDL_ttf and the DejaVu fonts for
+# the lettering, zopflipng to pack the files.
+IMAGES_PACKAGES=(g++ cmake make libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev fonts-dejavu-core
+  zopfli)
+IMAGES_PROGRAMS=(cmake:cmake make:make g++:g++ zopflipng:zopfli)
+
+# The end-to-end tests again and again while stress-ng keeps every core busy.
+LOAD_PACKAGES=("${TEST_PACKAGES[@]}" stress-ng)
+LOAD_PROGRAMS=("${TEST_PROGRAMS[@]}" stress-ng:stress-ng)
+
+# A command run in a clean Debian 12 root (scripts/fresh-root-run.sh), with a desktop for a
+# game that keeps running.
+FRESH_ROOT_PACKAGES=(debootstrap git "${DESKTOP_PACKAGES[@]}" xdotool)
+FRESH_ROOT_PROGRAMS=(debootstrap:debootstrap git:git "${DESKTOP_PROGRAMS[@]}" xdotool:xdotool)
+
+# scripts/test.sh: everything its stages install, at once.
+ALL_TESTS_PACKAGES=("${TEST_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}" "${PACKAGE_TEST_PACKAGES[@]}"
+  "${WINDOWS_TEST_PACKAGES[@]}" "${LINT_PACKAGES[@]}")
+ALL_TESTS_PROGRAMS=("${TEST_PROGRAMS[@]}" "${WEB_TEST_PROGRAMS[@]}" "${PACKAGE_TEST_PROGRAMS[@]}"
+  "${WINDOWS_TEST_PROGRAMS[@]}" "${LINT_PROGRAMS[@]}")

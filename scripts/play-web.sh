@@ -18,8 +18,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 source "$root/scripts/packages.sh"
-"$root/scripts/deps.sh" "${WEB_PLAY_PACKAGES[@]}"
-"$root/scripts/check-programs.sh" "${WEB_PLAY_PROGRAMS[@]}"
+needs WEB_PLAY
 "$root/scripts/build-web.sh" >/dev/null
 
 site="$root/build-web/play"

@@ -5,8 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
-"$root/scripts/deps.sh" "${TEST_PACKAGES[@]}"
-"$root/scripts/check-programs.sh" "${TEST_PROGRAMS[@]}"
+needs TEST
 
 build="${QUILLMOOR_BUILD_DIR:-$root/build-debug}"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUILLMOOR_BUILD_TESTS=ON >/dev/null

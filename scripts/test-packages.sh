@@ -13,8 +13,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 source "$root/scripts/packages.sh"
 source "$root/scripts/virtual-desktop.sh"
-"$root/scripts/deps.sh" "${PACKAGE_TEST_PACKAGES[@]}"
-"$root/scripts/check-programs.sh" "${PACKAGE_TEST_PROGRAMS[@]}"
+needs PACKAGE_TEST
 "$root/scripts/package.sh"
 
 version=$(sed -n 's/^project(Quillmoor VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
@@ -54,9 +53,10 @@ trap cleanup EXIT
 
 # --- A desktop of our own: Xvfb with openbox, which gives new windows the focus. ---------
 start_virtual_desktop "$work/desktop"
-# The game allows one copy per user: a lock directory of our own (QUILLMOOR_LOCK_DIR) keeps a
-# game started elsewhere on this machine from refusing ours.
-export XDG_RUNTIME_DIR="$work/runtime" QUILLMOOR_LOCK_DIR="$work/runtime"
+# The game allows one copy per user, and the packaged game has no setting to move its lock:
+# it locks where a player's copy does, so no other copy of the packaged game may run for this
+# user meanwhile (the test harnesses' copies lock apart, in directories of their own).
+export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset SDL_VIDEODRIVER
 

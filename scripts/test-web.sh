@@ -7,8 +7,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
-"$root/scripts/deps.sh" "${WEB_TEST_PACKAGES[@]}"
-"$root/scripts/check-programs.sh" "${WEB_TEST_PROGRAMS[@]}"
+needs WEB_TEST
 "$root/scripts/build-web.sh" >/dev/null
 
 # The frame checker shares the desktop end-to-end tests' composing of the expected frames.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Smoke test of the Windows zip: builds it, unpacks it, checks the .exe stands alone, then
-# plays it under Wine (64-bit, fresh prefix) in Xvfb as a person would: the window, the
+# Smoke test of the Windows zip: builds it, unpacks it, checks the .exe stands alone, runs
+# the layer's own Windows checks under Wine (tests/windows/layer_checks.cpp), then plays it
+# under Wine (64-bit, fresh prefix) in Xvfb as a person would: the window, the
 # title frame, Return to the conquest screen, a second copy refused, Escape to quit; then
 # keys already held when the window becomes active, at launch or coming back from another
 # window, which must act as held keys. Every key is held until its effect shows. Ends with
@@ -56,9 +57,10 @@ finish() {
 }
 
 source "$root/scripts/packages.sh"
-"$root/scripts/deps.sh" "${WINDOWS_TEST_PACKAGES[@]}"
-"$root/scripts/check-programs.sh" "${WINDOWS_TEST_PROGRAMS[@]}"
+needs WINDOWS_TEST
 "$root/scripts/build-windows.sh" >/dev/null
+# The layer's own Windows cases, a console program beside the game's build.
+cmake --build "$root/build-windows/game" --target quillmoor_windows_checks --parallel 2 >/dev/null
 
 name=quillmoor-windows-x86_64
 work=$(mktemp -d)
@@ -109,6 +111,21 @@ export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 wineboot --init >"$evidence/wineboot.log" 2>&1
 wineserver -w
+
+# --- The layer's own cases, before any game runs: the lock's name squatted by an object of
+# another kind, and a stop that must leave no raw keyboard registration behind. -----------
+checks_done=false
+while IFS=$'\t' read -r line expected got; do
+  case "$line" in
+    "PASS "*) pass "layer: ${line#PASS }" ;;
+    "FAIL "*) fail "layer: ${line#FAIL }" "$expected" "$got" ;;
+    DONE) checks_done=true ;;
+  esac
+done < <(timeout 120 wine "$root/build-windows/game/quillmoor_windows_checks.exe" \
+  2>"$evidence/layer-checks.log" | tr -d '\r' || true)
+if ! $checks_done; then
+  fail "the layer's checks ran to their end" "DONE" "stopped early (see $evidence/layer-checks.log)"
+fi
 
 # Starts a copy of the game from the unpacked folder, as a double-click would (01_Images is
 # found relative to the working directory); its exit status lands in the given file.

@@ -8,8 +8,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
 source "$root/scripts/virtual-desktop.sh"
-"$root/scripts/deps.sh" "${VALGRIND_PACKAGES[@]}"
-"$root/scripts/check-programs.sh" "${VALGRIND_PROGRAMS[@]}"
+needs VALGRIND
 
 returns=${1:-200}
 arrows=${2:-1300}
@@ -25,13 +24,14 @@ cleanup() {
 trap cleanup EXIT
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUILLMOOR_BUILD_PRESENT_SHIM=ON >/dev/null
-cmake --build "$build" --target quillmoor quillmoor_present_shim --parallel "$(nproc)" >/dev/null
+cmake --build "$build" --target quillmoor_test_game quillmoor_present_shim --parallel "$(nproc)" >/dev/null
 
 # A desktop of our own. Keys held here never auto-repeat: at memcheck's pace SDL can take a
 # repeat for a new press.
 start_virtual_desktop "$work/desktop" -ardelay 600000
 mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime" QUILLMOOR_LOCK_DIR="$work/runtime"
+# The game as the tests run it keeps its single-copy lock here, apart from any other copy.
+export XDG_RUNTIME_DIR="$work/runtime" QUILLMOOR_TEST_LOCK_DIR="$work/runtime"
 
 cd "$root"
 # SDL's software renderer: under memcheck, Mesa's JIT-compiled OpenGL takes minutes to start
@@ -48,7 +48,7 @@ LD_PRELOAD="$build/bench/libquillmoor_present_shim.so${LD_PRELOAD:+:$LD_PRELOAD}
   valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite \
   --errors-for-leak-kinds=definite --error-exitcode=99 --keep-debuginfo=yes \
   --suppressions="$root/tests/sanitizers/valgrind.supp" --log-file="$work/memcheck.log" \
-  "$build/quillmoor" &
+  "$build/quillmoor_test_game" &
 game_pid=$!
 
 # Frames presented so far; the shim's "repaint" lines (a covered window drawn again) are not.
@@ -160,7 +160,7 @@ game_pid=""
 
 echo "key events sent: $events; screen switches seen: $switches"
 # The game's own summary (a helper process that a system library forks reports its own).
-game=$(sed -n 's/^==\([0-9]*\)== Command: .*quillmoor$/\1/p' "$work/memcheck.log")
+game=$(sed -n 's/^==\([0-9]*\)== Command: .*quillmoor_test_game$/\1/p' "$work/memcheck.log")
 grep -E "^==$game==.*(ERROR SUMMARY|definitely lost|indirectly lost|possibly lost)" \
   "$work/memcheck.log" | sed 's/^==[0-9]*== *//'
 echo "exit status under memcheck: $status (99 means memcheck found errors)"

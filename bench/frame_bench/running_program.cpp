@@ -37,7 +37,7 @@ RunningProgram::RunningProgram(const LaunchSettings& settings) {
     setenv("LD_PRELOAD", settings.shimPath.c_str(), 1);
     setenv("PRESENT_SHIM_LOG", settings.presentLogPath.c_str(), 1);
     setenv("XDG_RUNTIME_DIR", settings.runtimeDirectory.c_str(), 1);
-    setenv("QUILLMOOR_LOCK_DIR", settings.runtimeDirectory.c_str(), 1);
+    setenv("QUILLMOOR_TEST_LOCK_DIR", settings.runtimeDirectory.c_str(), 1);
     execl(settings.program.c_str(), settings.program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }

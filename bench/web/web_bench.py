@@ -248,7 +248,8 @@ def main():
         print(f"| {figure.ljust(width)} | {value} | {target} |")
     if missed:
         print("missed: " + "; ".join(missed))
-    return 1 if missed else 0
+    # 3, as the desktop benchmark: a missed target, told apart from a failed measurement.
+    return 3 if missed else 0
 
 
 if __name__ == "__main__":

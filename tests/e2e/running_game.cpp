@@ -23,7 +23,7 @@ LaunchOptions gameLaunch(XSession& session, const std::string& binary,
   options.workingDirectory = workingDirectory;
   options.environment = {{"DISPLAY", session.displayName()},
                          {"XDG_RUNTIME_DIR", session.runtimeDirectory()},
-                         {"QUILLMOOR_LOCK_DIR", session.runtimeDirectory()},
+                         {"QUILLMOOR_TEST_LOCK_DIR", session.runtimeDirectory()},
                          {"LD_PRELOAD", preloadWithPresentShim(QUILLMOOR_PRESENT_SHIM)},
                          {"PRESENT_SHIM_LOG", presentLog}};
   options.removedEnvironment = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};

@@ -1,11 +1,13 @@
 // Entry point of the platform test programs: a display-less video driver unless one was
-// chosen, and a private runtime and lock directory so the single-copy lock never meets a
-// running game.
+// chosen, and a private runtime directory that the single-copy lock is kept in, so it never
+// meets a running game.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "platform/host/linux/lock_places.h"
 
 namespace {
 
@@ -16,7 +18,7 @@ class PrivateRuntimeDirectory : public ::testing::Environment {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     path_ = pattern;
     setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
-    setenv("QUILLMOOR_LOCK_DIR", path_.c_str(), 1);
+    platform::placeLockInForTests({path_.string()});
   }
   void TearDown() override {
     std::error_code ignored;

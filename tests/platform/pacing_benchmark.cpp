@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     platform::clearScreen();
     platform::presentFrame();
   });
-  std::printf("layer paces itself: %s\n", platform::testaccess::isPacingItself() ? "yes" : "no");
+  std::printf("layer paces itself: %s\n", platform::isFrameWaitPacingItself() ? "yes" : "no");
   platform::stop();
   return 0;
 }

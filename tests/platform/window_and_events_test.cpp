@@ -13,8 +13,9 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "platform/host/host.h"
+#include "platform/host/linux/lock_places.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_test_access.h"
 #include "started_platform.h"
@@ -72,7 +73,22 @@ TEST_F(Window, BothHeadlessRenderersArePacedByTheLayerNotByPresent) {
     clearScreen();
     presentFrame();
   }
-  EXPECT_TRUE(testaccess::isPacingItself());
+  EXPECT_TRUE(isFrameWaitPacingItself());
+}
+
+// The game takes no text: with text input on, an input method would turn a stray letter into
+// a composition that swallows Return, the arrows and Escape until it ends. Off from the start,
+// and again whenever the window becomes active, where the system ties its input method to the
+// window that has the keyboard.
+TEST_F(Window, TakesNoTextInput) {
+  EXPECT_FALSE(SDL_IsTextInputActive()) << "text input on after start()";
+  stop();
+  ASSERT_EQ(start(), 0);
+  EXPECT_FALSE(SDL_IsTextInputActive()) << "text input on after a start that followed a stop";
+  SDL_StartTextInput();  // turned on while the window was away
+  pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  ASSERT_EQ(pumpEvents(), 0);
+  EXPECT_FALSE(SDL_IsTextInputActive()) << "text input on after the window became active";
 }
 
 TEST_F(Keys, EnterKeysAndArrowsGiveTheGameCodes) {
@@ -235,11 +251,18 @@ TEST(StartUp, FailsWithoutAWindowWhileAnotherCopyHoldsTheLock) {
   stop();
 }
 
+// The one place the test program keeps the lock in (headless_main.cpp).
+std::string chosenLockDirectory() {
+  const std::vector<std::string> chosen = placeLockInForTests({});
+  placeLockInForTests(chosen);
+  return chosen.at(0);
+}
+
 // Whether another copy could lock the game's lock file now. A fresh open of the file makes a
 // lock of its own, which flock refuses while any other open of it, even in this process,
 // holds the lock.
 bool lockFileIsFree() {
-  const std::string path = std::string(SDL_getenv("QUILLMOOR_LOCK_DIR")) + "/quillmoor.lock";
+  const std::string path = chosenLockDirectory() + "/quillmoor.lock";
   const int file = open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (file < 0) {
     return true;
@@ -276,16 +299,15 @@ TEST(StartUp, AFailedStartReleasesEverythingAndWritesNothingWithLoggingOff) {
 // must learn which, from standard error, when logging is on.
 TEST(StartUp, ALockThatCannotBeMadeIsReportedAsSuchNotAsAnotherCopy) {
   releaseSingleInstanceLock();
-  const std::string lockDirectory = SDL_getenv("QUILLMOOR_LOCK_DIR");
-  const std::string openToAll = lockDirectory + "/open-to-all";
+  const std::string openToAll = chosenLockDirectory() + "/open-to-all";
   ASSERT_EQ(mkdir(openToAll.c_str(), 0700), 0);
   ASSERT_EQ(chmod(openToAll.c_str(), 0777), 0);
-  setenv("QUILLMOOR_LOCK_DIR", openToAll.c_str(), 1);
+  const std::vector<std::string> chosen = placeLockInForTests({openToAll});
   setLogging(true);
   int result = 0;
   const std::string written = standardErrorWrittenBy([&result] { result = start(); });
   setLogging(false);
-  setenv("QUILLMOOR_LOCK_DIR", lockDirectory.c_str(), 1);
+  placeLockInForTests(chosen);
   const Uint32 sdlParts = SDL_WasInit(0);
   stop();
 

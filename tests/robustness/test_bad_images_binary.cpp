@@ -81,7 +81,7 @@ Outcome runGameIn(const fs::path& workingDirectory, const fs::path& runtimeDirec
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     // A lock of its own, so no other copy of the game on this machine is in the way.
     setenv("XDG_RUNTIME_DIR", runtimeDirectory.c_str(), 1);
-    setenv("QUILLMOOR_LOCK_DIR", runtimeDirectory.c_str(), 1);
+    setenv("QUILLMOOR_TEST_LOCK_DIR", runtimeDirectory.c_str(), 1);
     setenv("LD_PRELOAD", preload.c_str(), 1);
     setenv("PRESENT_SHIM_LOG", presentLog.c_str(), 1);
     execl(QUILLMOOR_GAME_BINARY, QUILLMOOR_GAME_BINARY, static_cast<char*>(nullptr));

@@ -6,8 +6,8 @@
 # the committed file.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-"$root/scripts/deps.sh" g++ cmake make libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev \
-  fonts-dejavu-core zopfli
+source "$root/scripts/packages.sh"
+needs IMAGES
 
 build="$root/build-imagegen"
 cmake -S "$root/tools/imagegen" -B "$build" >/dev/null

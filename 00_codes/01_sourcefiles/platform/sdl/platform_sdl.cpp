@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/host/host.h"
+#include "platform/host/single_instance.h"
 #include "platform/platform.h"
 #include "platform/sdl/quiet_standard_error.h"
 #include "platform/sdl/sdl_layer.h"
@@ -185,9 +185,6 @@ SDL_Window* window() {
 }
 SDL_Renderer* renderer() {
   return layer ? layer->renderer() : nullptr;
-}
-bool isPacingItself() {
-  return isFrameWaitPacingItself();
 }
 
 }  // namespace testaccess

@@ -2,7 +2,7 @@
 // The standard error stream quieted for a scope, through the host's own descriptor calls.
 #include "platform/sdl/quiet_standard_error.h"
 
-#include "platform/host/host.h"
+#include "platform/host/standard_error.h"
 
 namespace platform {
 

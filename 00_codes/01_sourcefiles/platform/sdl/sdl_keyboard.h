@@ -14,10 +14,11 @@ namespace platform {
 // One flag per physical key: down or up.
 using HeldScancodes = std::array<bool, SDL_NUM_SCANCODES>;
 
-// SDL's own keyboard state misses a key pressed and released between two polls and cannot
-// be fed by pushed events, so the layer keeps its own. Each physical key is a source of its
-// own, because two keys share one game code (both Enter keys are Return): letting go of one
-// of them must not release a code the other still holds.
+// The keyboard presses into the layer's one table of held codes rather than the game reading
+// SDL's keyboard state: the table also holds what the pads and the on-screen keys hold, and
+// keys the system says were held while the window was away, which SDL never saw go down.
+// Each physical key is a source of its own, because two keys share one game code (both Enter
+// keys are Return): letting go of one of them must not release a code the other still holds.
 class SdlKeyboard {
  public:
   explicit SdlKeyboard(HeldInputs& inputs);

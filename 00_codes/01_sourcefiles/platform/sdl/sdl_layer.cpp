@@ -5,7 +5,9 @@
 
 #include <SDL_image.h>
 
-#include "platform/host/host.h"
+#include "platform/host/frame_wait.h"
+#include "platform/host/held_keys.h"
+#include "platform/host/on_screen_keys.h"
 
 namespace platform {
 namespace {
@@ -42,6 +44,7 @@ SDL_Renderer* openRenderer(SDL_Window* window) {
 }  // namespace
 
 const char* SdlLayer::open(const StartSettings& settings) {
+  prepareFrameWait();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     return "Cannot start SDL video";
   }
@@ -55,6 +58,11 @@ const char* SdlLayer::open(const StartSettings& settings) {
     return "Cannot create a renderer";
   }
   SDL_ShowWindow(window_);
+  // SDL turns text input on when it starts on the desktop; the game takes no text, and with
+  // an input method active a stray letter would begin a composition that swallows Return, the
+  // arrows and Escape until it ends. Off again whenever the window becomes active
+  // (sdl_layer_events.cpp).
+  SDL_StopTextInput();
   readTextureLimits();
   startFrameWait(window_, renderer_);
   offerOnScreenKeys();
@@ -62,6 +70,7 @@ const char* SdlLayer::open(const StartSettings& settings) {
 }
 
 SdlLayer::~SdlLayer() {
+  stopReadingHeldKeys();
   for (const Image& image : images_) {
     SDL_DestroyTexture(image.texture);
   }

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "platform/host/host.h"
+#include "platform/host/frame_wait.h"
 #include "platform/sdl/png_header.h"
 #include "platform/sdl/quiet_standard_error.h"
 #include "platform/sdl/sdl_layer.h"

@@ -3,7 +3,9 @@
 // table of held codes.
 #include <SDL.h>
 
-#include "platform/host/host.h"
+#include "platform/host/frame_wait.h"
+#include "platform/host/held_keys.h"
+#include "platform/host/pause_wait.h"
 #include "platform/sdl/sdl_layer.h"
 
 namespace platform {
@@ -21,8 +23,9 @@ int SdlLayer::pumpEvents() {
     adoptHeldKeys();
   }
   if (pausing) {
-    // While inactive nothing was read: a pad button still held is the press it was, and
-    // whatever changed unseen is taken as it stands now.
+    // The events that came while paused were handled, but the pads were not polled in the
+    // sleep and some of their events may never have come: a pad button still held is the
+    // press it was, and whatever changed unseen is taken as it stands now.
     gamepads_.syncWithControllers();
     // The pause is not a late frame: the next one is due a full period after resuming.
     restartFrameWait();
@@ -71,6 +74,11 @@ void SdlLayer::handleEvent(const SDL_Event& event) {
         closeRequested_ = true;
       } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         letGoOfKeyboard();
+      } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        // The system ties its input method to the window with the keyboard, and SDL gives it
+        // the window as it becomes active (on X11 whatever text input says; on Windows
+        // turning text input off detaches it only from the window that has the keyboard).
+        SDL_StopTextInput();
       } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED && !gameMayRun(window_)) {
         showLastFrameAgain();
       }

@@ -24,11 +24,14 @@ EM_ASYNC_JS(void, countFrameAndWaitForAnimationFrame, (), {
 
 }  // namespace
 
-void startFrameWait(SDL_Window* /*window*/, SDL_Renderer* /*renderer*/) {
-  // SDL would otherwise yield to the browser inside every present and the loop would come
-  // straight back, two to four times a frame, dragging the page below its own rate.
+// Before SDL_Init, which reads it: SDL would otherwise yield to the browser inside every
+// present and the loop would come straight back, two to four times a frame, dragging the page
+// below its own rate.
+void prepareFrameWait() {
   SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
 }
+
+void startFrameWait(SDL_Window* /*window*/, SDL_Renderer* /*renderer*/) {}
 
 void presentAndWait(SDL_Renderer* renderer) {
   SDL_RenderPresent(renderer);

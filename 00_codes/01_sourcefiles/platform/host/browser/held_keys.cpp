@@ -9,4 +9,6 @@ bool readHeldKeys(SDL_Window* /*window*/, HeldScancodes& /*held*/) {
   return false;
 }
 
+void stopReadingHeldKeys() {}
+
 }  // namespace platform

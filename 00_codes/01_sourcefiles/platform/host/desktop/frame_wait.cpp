@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "platform/host/desktop/frame_pacer.h"
-#include "platform/host/host.h"
+#include "platform/host/frame_wait.h"
+#include "platform/sdl/sdl_test_access.h"
 
 namespace platform {
 namespace {
@@ -91,6 +92,9 @@ int followDisplay(void* /*userdata*/, SDL_Event* event) {
 }
 
 }  // namespace
+
+// SDL needs to know nothing of the desktop's frame waits before it starts.
+void prepareFrameWait() {}
 
 // Some set-ups say they wait for the vertical blank and do not: the software renderer, and
 // OpenGL without a swap interval (as under a virtual X server). Those are known at once;

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/host/host.h"
+#include "platform/host/pause_wait.h"
 
 namespace platform {
 namespace {

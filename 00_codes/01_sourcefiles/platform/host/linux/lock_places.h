@@ -8,20 +8,29 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/host.h"
+#include "platform/host/single_instance.h"
 
 namespace platform {
 
-// The directories the lock may live in, best first, for the user with this id and the home
-// directory their account names (null when it names none). Nothing else goes in, so every
-// copy a user starts looks in the same places, whatever its environment says.
+// The directories the lock may live in, for the user with this id and the home directory
+// their account names (null when it names none). Nothing else goes in, so every copy a user
+// starts looks in the same places, whatever its environment says.
 std::vector<std::string> lockDirectoriesFor(uid_t user, const char* accountHome);
 
-// Locks the lock file in the first of `directories` that is, or can be made, a directory of
+// Locks the lock file in every one of `directories` that is, or can be made, a directory of
 // this user's that nobody else may write to; any other is passed over, so another user can
-// neither take the lock nor keep the game from starting. On kTaken, `heldDescriptor` is the
-// open lock file; on kCannotLock, SDL_GetError() names each place and why it failed.
-LockOutcome lockInFirstPrivateDirectory(const std::vector<std::string>& directories,
-                                        int& heldDescriptor);
+// neither take the lock nor keep the game from starting. A copy runs only when no place is
+// held by another, so a place someone else held at one start and gave up by the next cannot
+// let two copies lock two different places. On kTaken, `heldDescriptors` are the open lock
+// files, one per place taken; otherwise it is empty, and on kCannotLock SDL_GetError() names
+// each place and why it failed.
+LockOutcome lockInEveryPrivateDirectory(const std::vector<std::string>& directories,
+                                        std::vector<int>& heldDescriptors);
+
+// For test programs only; the game never calls it, and reads no setting of its own to move
+// the lock. The directories acquireSingleInstanceLock() uses from now on instead of the
+// user's own (none: the user's own again), so that copies under test meet each other and
+// never a player's game. Returns the ones chosen before.
+std::vector<std::string> placeLockInForTests(std::vector<std::string> directories);
 
 }  // namespace platform

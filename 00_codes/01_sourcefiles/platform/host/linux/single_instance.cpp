@@ -1,9 +1,9 @@
 // Linux host; may use POSIX and SDL's error string.
-// The single-copy lock on Linux: an flock on a file in a directory only this user can write
-// to, found from the user's id alone, so that copies started from different environments
+// The single-copy lock on Linux: an flock on a file in each directory only this user can
+// write to, found from the user's id alone, so that copies started from different environments
 // (with or without a session's runtime directory, another TMPDIR or cache directory) still
 // find each other.
-#include "platform/host/host.h"
+#include "platform/host/single_instance.h"
 
 #include <SDL_error.h>
 #include <fcntl.h>
@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/host/linux/lock_places.h"
 
@@ -22,12 +22,15 @@ namespace platform {
 namespace {
 
 constexpr const char* kLockFileName = "quillmoor.lock";
-// Test harnesses run copies of the game side by side, each with a directory of its own named
-// here; a player never needs it.
-constexpr const char* kLockDirectoryVariable = "QUILLMOOR_LOCK_DIR";
 
-// The descriptor that holds the lock; kept open until the process ends.
-int heldLockDescriptor = -1;
+// The descriptors that hold the lock, one per place; kept open until the process ends.
+std::vector<int> heldLockDescriptors;
+
+// Empty in the game: the user's own places.
+std::vector<std::string>& placesChosenForTests() {
+  static std::vector<std::string> places;
+  return places;
+}
 
 std::string parentOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -39,9 +42,19 @@ std::string parentOf(const std::string& path) {
 // component. One that already exists is kept only when it is a real directory of this user's
 // that nobody else can write to. -1 with `why` filled otherwise.
 int openPrivateDirectory(const std::string& path, std::string& why) {
-  if (mkdir(path.c_str(), 0700) != 0 && errno == ENOENT) {
-    mkdir(parentOf(path).c_str(), 0700);
-    mkdir(path.c_str(), 0700);
+  // What kept the directory from being made, if anything did: no permission or a read-only
+  // file system says more than the "no such directory" that opening it would then say.
+  int makeError = mkdir(path.c_str(), 0700) == 0 ? 0 : errno;
+  if (makeError == ENOENT) {
+    if (mkdir(parentOf(path).c_str(), 0700) != 0 && errno != EEXIST) {
+      makeError = errno;
+    } else {
+      makeError = mkdir(path.c_str(), 0700) == 0 ? 0 : errno;
+    }
+  }
+  if (makeError != 0 && makeError != EEXIST) {
+    why = std::string("cannot be made: ") + std::strerror(makeError);
+    return -1;
   }
   const int directory = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (directory < 0) {
@@ -80,11 +93,18 @@ LockOutcome lockFileIn(int directory, int& heldDescriptor, std::string& why) {
   return LockOutcome::kTaken;
 }
 
+void closeAll(std::vector<int>& descriptors) {
+  for (const int descriptor : descriptors) {
+    close(descriptor);
+  }
+  descriptors.clear();
+}
+
 }  // namespace
 
 // /tmp, not $TMPDIR: the temporary directory every session of the user shares. Anyone may
-// create the name there first, and then the home directory's cache, which nobody else can
-// reach, takes over; both copies see the same squatter, so they still meet.
+// create the name there first; the home directory's cache, which nobody else can reach, is
+// then the place both copies still share.
 std::vector<std::string> lockDirectoriesFor(uid_t user, const char* accountHome) {
   std::vector<std::string> directories{"/tmp/quillmoor-" + std::to_string(user)};
   if (accountHome != nullptr && accountHome[0] == '/') {
@@ -93,52 +113,60 @@ std::vector<std::string> lockDirectoriesFor(uid_t user, const char* accountHome)
   return directories;
 }
 
-LockOutcome lockInFirstPrivateDirectory(const std::vector<std::string>& directories,
-                                        int& heldDescriptor) {
+LockOutcome lockInEveryPrivateDirectory(const std::vector<std::string>& directories,
+                                        std::vector<int>& heldDescriptors) {
   std::string failures;
   for (const std::string& path : directories) {
     std::string why;
-    if (!failures.empty()) {
-      failures += "; ";
-    }
     const int directory = openPrivateDirectory(path, why);
+    LockOutcome outcome = LockOutcome::kCannotLock;
     if (directory >= 0) {
-      const LockOutcome outcome = lockFileIn(directory, heldDescriptor, why);
+      int lockFile = -1;
+      outcome = lockFileIn(directory, lockFile, why);
       close(directory);
-      if (outcome != LockOutcome::kCannotLock) {
-        return outcome;
+      if (outcome == LockOutcome::kTaken) {
+        heldDescriptors.push_back(lockFile);
+        continue;
       }
     }
-    failures.append(path).append(": ").append(why);
-    // A directory of our own with no usable lock file in it means something is wrong here;
-    // another place would let a second copy run beside one that locked this one.
+    if (outcome == LockOutcome::kAnotherCopyRuns) {
+      closeAll(heldDescriptors);
+      return outcome;
+    }
+    failures.append(failures.empty() ? "" : "; ").append(path).append(": ").append(why);
+    // A directory of our own with no usable lock file in it means something is wrong here:
+    // running without it would let a second copy run beside one that locked it.
     if (directory >= 0) {
+      closeAll(heldDescriptors);
       break;
     }
+  }
+  if (!heldDescriptors.empty()) {
+    return LockOutcome::kTaken;
   }
   SDL_SetError("no private place for the single-copy lock (%s)", failures.c_str());
   return LockOutcome::kCannotLock;
 }
 
+std::vector<std::string> placeLockInForTests(std::vector<std::string> directories) {
+  return std::exchange(placesChosenForTests(), std::move(directories));
+}
+
 LockOutcome acquireSingleInstanceLock() {
-  if (heldLockDescriptor >= 0) {
+  if (!heldLockDescriptors.empty()) {
     return LockOutcome::kTaken;
   }
-  const char* chosen = std::getenv(kLockDirectoryVariable);
-  if (chosen != nullptr && chosen[0] != '\0') {
-    return lockInFirstPrivateDirectory({chosen}, heldLockDescriptor);
+  if (!placesChosenForTests().empty()) {
+    return lockInEveryPrivateDirectory(placesChosenForTests(), heldLockDescriptors);
   }
   const passwd* account = getpwuid(geteuid());
-  return lockInFirstPrivateDirectory(
+  return lockInEveryPrivateDirectory(
       lockDirectoriesFor(geteuid(), account != nullptr ? account->pw_dir : nullptr),
-      heldLockDescriptor);
+      heldLockDescriptors);
 }
 
 void releaseSingleInstanceLock() {
-  if (heldLockDescriptor >= 0) {
-    close(heldLockDescriptor);
-    heldLockDescriptor = -1;
-  }
+  closeAll(heldLockDescriptors);
 }
 
 }  // namespace platform

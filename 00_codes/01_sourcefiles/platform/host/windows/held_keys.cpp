@@ -7,7 +7,7 @@
 #include <SDL_syswm.h>
 #include <windows.h>
 
-#include "platform/host/host.h"
+#include "platform/host/held_keys.h"
 #include "platform/sdl/os_key_codes.h"
 
 namespace platform {
@@ -73,6 +73,19 @@ void listenToTheKeyboard(SDL_Window* window) {
 }
 
 }  // namespace
+
+// The registration is the process's, and SDL keeps its message hook across a stop: both would
+// outlive the window, and a window made anew with the same handle would be taken as the one
+// already listened to.
+void stopReadingHeldKeys() {
+  if (rawKeyboard.listeningWindow == nullptr) {
+    return;
+  }
+  SDL_SetWindowsMessageHook(nullptr, nullptr);
+  const RAWINPUTDEVICE keyboard{kGenericDesktopUsagePage, kKeyboardUsage, RIDEV_REMOVE, nullptr};
+  RegisterRawInputDevices(&keyboard, 1, sizeof keyboard);
+  rawKeyboard = RawKeyboard{};
+}
 
 bool readHeldKeys(SDL_Window* window, HeldScancodes& held) {
   listenToTheKeyboard(window);

@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "platform/host/host.h"
+#include "platform/host/standard_error.h"
 
 namespace platform {
 namespace {

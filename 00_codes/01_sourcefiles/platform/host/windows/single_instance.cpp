@@ -1,10 +1,11 @@
 // Windows host; may use SDL and the Win32 API.
 // The single-copy lock on Windows: a named mutex in the logon session's Local\ namespace.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
+#include <SDL_error.h>
 #include <windows.h>
 
-#include "platform/host/host.h"
+#include <string>
+
+#include "platform/host/single_instance.h"
 
 namespace platform {
 namespace {
@@ -18,6 +19,19 @@ constexpr const wchar_t* kMutexName = L"Local\\Quillmoor.SingleInstance";
 // name goes with the last handle, so a crashed copy never blocks the next one.
 HANDLE heldMutex = nullptr;
 
+// SDL's error string says what failed, in the system's own words for `error`.
+void setSystemError(const char* what, DWORD error) {
+  char words[512] = "";
+  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                      nullptr, error, 0, words, sizeof words, nullptr);
+  std::string message(words, length);
+  // The system ends its sentences with a line break.
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
+    message.pop_back();
+  }
+  SDL_SetError("%s: %s (error %lu)", what, message.c_str(), static_cast<unsigned long>(error));
+}
+
 }  // namespace
 
 LockOutcome acquireSingleInstanceLock() {
@@ -25,10 +39,12 @@ LockOutcome acquireSingleInstanceLock() {
     return LockOutcome::kTaken;
   }
   HANDLE mutex = CreateMutexW(nullptr, FALSE, kMutexName);
-  // No handle at all means the name is taken by something we may not open (another user's
-  // object, or an object of another kind): the game cannot tell it is alone, so it stays out.
+  // No handle at all: the name may be taken by something we may not open (another user's
+  // object, or an object of another kind), or the system may be out of what a mutex needs.
+  // The game cannot tell it is alone, so it stays out, and says why.
   if (mutex == nullptr) {
-    return LockOutcome::kAnotherCopyRuns;
+    setSystemError("cannot make the single-copy mutex", GetLastError());
+    return LockOutcome::kCannotLock;
   }
   if (GetLastError() == ERROR_ALREADY_EXISTS) {
     CloseHandle(mutex);

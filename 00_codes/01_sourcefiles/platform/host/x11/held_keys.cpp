@@ -2,7 +2,7 @@
 // The keys down right now on X11: the X server's key map, read on the game window's display.
 #include <SDL_syswm.h>
 
-#include "platform/host/host.h"
+#include "platform/host/held_keys.h"
 #include "platform/sdl/os_key_codes.h"
 
 namespace platform {
@@ -28,5 +28,8 @@ bool readHeldKeys(SDL_Window* window, HeldScancodes& held) {
   }
   return true;
 }
+
+// Asking the X server leaves nothing set up.
+void stopReadingHeldKeys() {}
 
 }  // namespace platform
