@@ -59,15 +59,20 @@ WINDOWS_TEST_PROGRAMS=("${WINDOWS_BUILD_PROGRAMS[@]}" "${DESKTOP_PROGRAMS[@]}"
 
 # The browser build: Debian's emscripten (no emsdk, no downloads while building), dpkg-dev to
 # unpack Debian's SDL sources, zopfli to compress the page's files; python3 serves the page
-# (scripts/play-web.sh).
-WEB_BUILD_PACKAGES=(cmake make emscripten dpkg-dev zopfli python3)
+# (scripts/play-web.sh). The page's icons come from the project's icon maker, built with the
+# desktop packages.
+WEB_BUILD_PACKAGES=(cmake make emscripten dpkg-dev zopfli python3 "${BUILD_PACKAGES[@]}")
 WEB_BUILD_PROGRAMS=(cmake:cmake make:make emcmake:emscripten em++:emscripten
-  dpkg-source:dpkg-dev zopfli:zopfli)
+  dpkg-source:dpkg-dev zopfli:zopfli "${BUILD_PROGRAMS[@]}")
+# Playing it: qrencode draws the address a phone on the network opens (--lan); hostname finds
+# that address.
+WEB_PLAY_PACKAGES=("${WEB_BUILD_PACKAGES[@]}" qrencode hostname)
+WEB_PLAY_PROGRAMS=("${WEB_BUILD_PROGRAMS[@]}" qrencode:qrencode hostname:hostname)
 # Its tests: Debian's headless Chromium driven through Selenium; the expected frames are
 # composed by a small tool built in the test build.
-WEB_TEST_PACKAGES=("${WEB_BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" chromium chromium-driver
+WEB_TEST_PACKAGES=("${WEB_PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}" chromium chromium-driver
   python3-selenium)
-WEB_TEST_PROGRAMS=("${WEB_BUILD_PROGRAMS[@]}" "${TEST_PROGRAMS[@]}" chromium:chromium
+WEB_TEST_PROGRAMS=("${WEB_PLAY_PROGRAMS[@]}" "${TEST_PROGRAMS[@]}" chromium:chromium
   chromedriver:chromium-driver)
 
 # The benchmark: the game and a bare SDL2 program on the private desktop, read back from

@@ -3,11 +3,12 @@
 // the bytes as they come, and the game's script runs once all three are here, handed the
 // other two. The script and the WebAssembly are fetched as the gzip-compressed copies beside
 // them (quillmoor.js.gz, quillmoor.wasm.gz), a third of the bytes from any static server, and
-// unpacked by the browser. Whatever goes wrong here, the game's own loading takes over: the
-// script tag the build wrote, kept inert in the template above until then.
+// unpacked by the browser. A file that does not come (an error from the server, a connection
+// cut) is named on the page with Retry. A browser without streams to count the bytes with
+// loads the game its own way: the script tag the build wrote, kept inert in the template
+// above until then.
 (function () {
   'use strict';
-  const message = document.getElementById('message');
   const files = ['quillmoor.js', 'quillmoor.wasm', 'quillmoor.data'];
   const packedCopies = ['quillmoor.js', 'quillmoor.wasm'];
   const received = {};
@@ -22,18 +23,30 @@
       total += sizes[name];  // not a number while any size is unknown
     }
     // A server that compresses on the fly does not say how much is coming.
-    message.textContent = 'Downloading Quillmoor: ' + kilobytes(soFar) +
-        (Number.isNaN(total) ? '' : ' of ' + kilobytes(total)) + ' kB';
+    Module.showProgress('Downloading Quillmoor: ' + kilobytes(soFar) +
+                        (Number.isNaN(total) ? '' : ' of ' + kilobytes(total)) + ' kB',
+                        Number.isNaN(total) ? 0 : soFar / total);
+  }
+
+  // A fetch that fails, in the words the page shows.
+  async function fetchOrSay(name) {
+    try {
+      return await fetch(name);
+    } catch (error) {
+      throw new Error('Quillmoor could not download ' + name + ': the connection failed.');
+    }
   }
 
   async function download(name) {
     const packed = packedCopies.includes(name) && typeof DecompressionStream === 'function';
-    let response = packed ? await fetch(name + '.gz') : null;
+    let response = packed ? await fetchOrSay(name + '.gz') : null;
     const fromCopy = response !== null && response.ok;
     if (!fromCopy) {
-      response = await fetch(name);
+      response = await fetchOrSay(name);
       if (!response.ok) {
-        throw new Error(name + ': ' + response.status);
+        throw new Error('Quillmoor could not download ' + name + ': the server answered ' +
+                        response.status + (response.statusText ? ' ' + response.statusText : '') +
+                        '.');
       }
     }
     // A body the server compressed itself arrives unpacked, and its length says nothing of it.
@@ -51,7 +64,9 @@
     if (fromCopy && !serverEncoded) {
       body = body.pipeThrough(new DecompressionStream('gzip'));
     }
-    return new Response(body).arrayBuffer();
+    return new Response(body).arrayBuffer().catch(() => {
+      throw new Error('The download of ' + name + ' broke off before its end.');
+    });
   }
 
   function runGameScript(source) {
@@ -61,19 +76,29 @@
   }
 
   function loadTheGamesOwnWay() {
-    const template = document.getElementById('game-script');
-    document.body.appendChild(document.importNode(template.content, true));
+    const template = document.importNode(document.getElementById('game-script').content, true);
+    template.querySelector('script').addEventListener('error', () => Module.showFailure(
+        'Quillmoor could not download its script (quillmoor.js).'));
+    document.body.appendChild(template);
   }
 
+  if (location.protocol === 'file:') {
+    return;
+  }
+  if (typeof TransformStream !== 'function' || !('body' in Response.prototype)) {
+    loadTheGamesOwnWay();
+    return;
+  }
   Promise.all(files.map(download)).then(([script, wasm, data]) => {
-    const Module = window.Module = window.Module || {};
     Module.instantiateWasm = (imports, receiveInstance) => {
+      // A script and a WebAssembly file from different builds do not fit together.
       WebAssembly.instantiate(wasm, imports).then(
           (result) => receiveInstance(result.instance, result.module),
-          (error) => console.error('Quillmoor cannot start its WebAssembly:', error));
+          (error) => Module.showFailure('Quillmoor could not start its WebAssembly (' +
+                                        error.message + ').'));
       return {};
     };
     Module.getPreloadedPackage = () => data;
     runGameScript(script);
-  }, loadTheGamesOwnWay);
+  }, (error) => Module.showFailure(error.message));
 })();

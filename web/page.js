@@ -1,32 +1,71 @@
-// The page's side of the game: the canvas takes the keyboard, and the page says in words why
-// the game did not start or that it has ended. Runs before the game's own script.
+// The page's side of the game: the canvas takes the keyboard, and the page says in its own
+// words what the game is doing: loading, failed (with Retry), paused (click or tap to play),
+// ended (with Play again). Runs in the page, before any download.
+var Module = window.Module = window.Module || {};
 (function () {
   const canvas = document.getElementById('canvas');
+  const status = document.getElementById('status');
   const message = document.getElementById('message');
-  // kind "help" marks the line that gives way where the picture fills the screen.
-  const say = (text, kind = 'status') => {
-    message.textContent = text;
-    message.dataset.kind = kind;
-  };
+  const progress = document.getElementById('progress');
+  const progressDone = document.getElementById('progress-done');
+  const retry = document.getElementById('retry');
+  const playAgain = document.getElementById('play-again');
+  const help = document.getElementById('help');
 
   Module['canvas'] = canvas;
   Module.framesShown = 0;
 
-  if (location.protocol === 'file:') {
-    // The browser will not let a page opened from a file fetch the game's data file.
-    say('Quillmoor cannot run from a file opened on disk: serve this folder over http ' +
-        '(scripts/play-web.sh does) and open that address.');
+  // The page's one state and its words; the buttons that go with it. Only "running" shows
+  // nothing over the picture.
+  let state = 'loading';
+  function show(newState, text, button) {
+    state = newState;
+    status.hidden = newState === 'running';
+    message.textContent = text;
+    progress.hidden = newState !== 'loading';
+    retry.hidden = button !== retry;
+    playAgain.hidden = button !== playAgain;
   }
 
+  Module.showProgress = (text, fraction) => {
+    if (state === 'loading') {
+      message.textContent = text;
+      progressDone.style.width = (100 * fraction).toFixed(1) + '%';
+      progress.setAttribute('aria-valuenow', Math.round(100 * fraction));
+    }
+  };
+  // What failed, in words, and Retry; the first failure is the one said.
+  Module.showFailure = (text) => {
+    if (state === 'loading' || state === 'running') {
+      show('failed', text, retry);
+    }
+  };
+
+  // Both start the game afresh in this tab, whose download or game ran its course: the page
+  // loads again and takes the single-copy lock again.
+  for (const button of [retry, playAgain]) {
+    // A click must not take the keyboard to the button for the moment before the page goes.
+    button.addEventListener('mousedown', (event) => event.preventDefault());
+    button.addEventListener('click', () => location.reload());
+  }
+
+  if (location.protocol === 'file:') {
+    // The browser will not let a page opened from a file fetch the game's data file.
+    show('failed', 'Quillmoor cannot run from a file opened on disk: serve this folder over ' +
+         'http (scripts/play-web.sh does) and open that address.');
+  }
+
+  // Without WebGL the game draws in software (SDL's own fall-back), and the page says so.
+  const hasWebGl = document.createElement('canvas').getContext('webgl') !== null;
+
   // Keys reach the game only while its canvas has the keyboard, so they never act on the page.
-  // (Pushed: the image package's loader is already waiting in the same list.)
   Module.preRun = Module.preRun || [];
   Module.preRun.push(() => {
     ENV.SDL_EMSCRIPTEN_KEYBOARD_ELEMENT = '#canvas';
     // "?renderer=software" draws without WebGL, into a plain 2D canvas.
     const renderer = new URLSearchParams(location.search).get('renderer');
-    if (renderer) {
-      ENV.SDL_RENDER_DRIVER = renderer;
+    if (renderer || !hasWebGl) {
+      ENV.SDL_RENDER_DRIVER = renderer || 'software';
     }
   });
 
@@ -43,29 +82,74 @@
     }
   }, true);
 
+  // The game stands still whenever the page is hidden or its canvas lacks the keyboard (the
+  // game's own check, in its frame loop, is the same); the page says so, and how to go on.
+  const gameMayRun = () => document.visibilityState === 'visible' && document.hasFocus() &&
+                           document.activeElement === canvas;
+  function showWhetherPaused() {
+    if (state === 'running' && !gameMayRun()) {
+      show('paused', 'Paused: click or tap to play');
+    } else if (state === 'paused' && gameMayRun()) {
+      show('running', '');
+    }
+  }
+  // Focus moves in steps (the canvas loses it before anything else gets it): looked at once
+  // the step is over.
+  const lookSoon = () => setTimeout(showWhetherPaused, 0);
+  for (const type of ['focusin', 'focusout']) {
+    document.addEventListener(type, lookSoon);
+  }
+  window.addEventListener('focus', lookSoon);
+  window.addEventListener('blur', lookSoon);
+  document.addEventListener('visibilitychange', lookSoon);
+
   const takeKeyboard = () => canvas.focus();
   canvas.addEventListener('mousedown', takeKeyboard);
+  // Shown in a frame of another page (as game portals show games), the game does not take the
+  // keyboard from that page: it waits for a click or a tap.
+  const ownTab = window.top === window;
   Module.onRuntimeInitialized = () => {
-    takeKeyboard();
-    if (document.documentElement.classList.contains('touch')) {
-      say('The pad moves, ⏎ switches screens.', 'help');
-    } else {
-      say('Arrow keys move, Return switches screens, Escape quits.', 'help');
+    show('running', '');
+    if (ownTab) {
+      takeKeyboard();
+    }
+    showWhetherPaused();
+    sayHelp();
+  };
+
+  // The help line, for the touch controls once they show (touch.js calls this then).
+  function sayHelp() {
+    const keys = document.documentElement.classList.contains('touch')
+        ? 'The pad moves, ⏎ switches screens.'
+        : 'Arrow keys move, Return switches screens, Escape quits.';
+    help.textContent = hasWebGl ? keys : keys + ' This browser gives no WebGL: the game is ' +
+                                         'drawn without it.';
+  }
+  Module.sayHelp = () => {
+    if (help.textContent) {
+      sayHelp();
     }
   };
 
+  // The game stopped while starting (its WebAssembly or its files).
+  Module.onAbort = (what) => Module.showFailure('Quillmoor stopped while starting: ' + what);
+  // An error in a script before the game runs means the game will not run.
+  window.addEventListener('error', (event) => {
+    if (state === 'loading') {
+      Module.showFailure('Quillmoor could not start: ' + event.message);
+    }
+  });
+
   Module.onExit = (status) => {
     Module.exitStatus = status;
+    help.textContent = '';
     if (status === 0) {
-      say('The game has ended. Reload the page to start it again.');
+      show('ended', 'The game has ended.', playAgain);
     } else if (Module.gameLockRefused) {
-      say('Quillmoor is already open in another tab. Play it there, or close that tab and ' +
-          'reload this page.');
-    } else if (!window.isSecureContext) {
-      say('Quillmoor needs a secure page: open it over https, or over http from this machine ' +
-          '(127.0.0.1 or localhost).');
+      show('ended', 'Quillmoor is already open in another tab. Play it there, or close that ' +
+           'tab and retry here.', retry);
     } else {
-      say('Quillmoor could not start in this browser.');
+      show('ended', 'Quillmoor could not start in this browser.', retry);
     }
   };
 })();

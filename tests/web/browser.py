@@ -33,8 +33,9 @@ class Browser:
             f"--user-data-dir={self.profile}",
             # Page pixels are screen pixels, in sRGB: frames compare exactly.
             "--force-device-scale-factor=1", "--force-color-profile=srgb",
-            # The window includes the browser's own bars: room for the 960 x 540 canvas.
-            "--window-size=1280,900",
+            # Room for the 960 x 540 canvas at its own size, which is then at least 85 % of
+            # the largest 16 : 9 box the page allows, so the page shows it at that size.
+            "--window-size=1024,768",
         ]:
             options.add_argument(flag)
         self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"),
@@ -98,9 +99,20 @@ class Browser:
             "width": width, "height": height, "deviceScaleFactor": ratio, "mobile": mobile})
         self.cdp("Emulation.setTouchEmulationEnabled", {"enabled": touch, "maxTouchPoints": 5})
 
+    def pretend_safe_area(self, left=0, top=0, right=0, bottom=0):
+        """Gives the page's env(safe-area-inset-*) these values, as a phone's notch, rounded
+        corners and system edges would."""
+        insets = {"left": left, "top": top, "right": right, "bottom": bottom}
+        self.cdp("Emulation.setSafeAreaInsetsOverride", {"insets": {
+            **insets, **{side + "Max": value for side, value in insets.items()}}})
+
     def real_screen(self):
         self.cdp("Emulation.clearDeviceMetricsOverride")
         self.cdp("Emulation.setTouchEmulationEnabled", {"enabled": False})
+        self.pretend_safe_area()
+
+    def move_mouse(self, x, y):
+        self.cdp("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x, "y": y})
 
     def before_page_scripts(self, source):
         """Runs source in every page opened from now on, before the page's own scripts; the

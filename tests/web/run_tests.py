@@ -10,8 +10,10 @@ Usage: /usr/bin/python3 tests/web/run_tests.py --site DIR --frame-check TOOL --i
 import argparse
 import json
 import os
+import queue
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import threading
@@ -24,6 +26,12 @@ import serve  # noqa: E402  (the same server scripts/play-web.sh uses)
 
 from browser import Browser, wait_until  # noqa: E402
 from inputs import STAND_IN_PAD, Finger, Key, PadButton  # noqa: E402
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+# The files the server answers for with a fault, {name: "missing" or "cut"}: set by a case.
+FAULTS = {}
+# The ports of the two servers: on 127.0.0.1, and on 127.0.0.2, another site.
+PORTS = []
 
 # Where the protagonist stands: on entry, and one tile to the right; the glide's frames between.
 START = (360, 0)
@@ -183,6 +191,9 @@ class Case:
         self.cleanups.append(lambda: self.browser.no_longer_before_page_scripts(identifier))
 
     def click(self, x, y):
+        """A click as a person makes it: the mouse moved there first (which shows what the
+        page fades over the picture), then pressed and let go."""
+        self.browser.move_mouse(x, y)
         for kind in ["mousePressed", "mouseReleased"]:
             self.browser.cdp("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y,
                                                           "button": "left", "clickCount": 1})
@@ -190,6 +201,11 @@ class Case:
     def click_on(self, selector):
         x, y, width, height = self.browser.box(selector)
         self.click(x + width / 2, y + height / 2)
+
+    def shown(self, selector):
+        """Whether the element is on the page (not hidden, not display: none)."""
+        return self.browser.js(f"const e = document.querySelector('{selector}');"
+                               "return !!e && e.getClientRects().length > 0;")
 
     def canvas_has_keyboard(self):
         return self.browser.js("return document.activeElement === document.getElementById('canvas')")
@@ -404,24 +420,38 @@ def canvas_without_the_keyboard_no_frame_runs_until_clicked(c):
     c.plays([(Key("ArrowRight"), "conquest", ONE_RIGHT)])
 
 
+# The single-copy check as the browser offers it: Web Locks, or, where a stand-in script has
+# removed them (as on a page from a network address over plain http), the broadcast channel
+# the game falls back to.
+NO_WEB_LOCKS = "delete Navigator.prototype.locks;"
+SINGLE_COPY_CHECKS = [("Web Locks", None), ("a broadcast channel", NO_WEB_LOCKS)]
+
+
 @case
 def second_tab_refused(c):
-    c.open_game()
-    c.shows("title")
-    first = c.browser.driver.current_window_handle
-    c.browser.new_tab()
-    try:
-        c.browser.open(c.url)
-        status = wait_until(c.browser.exit_status, SHOW_TIMEOUT)
-        check(status == -1, "exit status -1 in the second tab", status)
-        check(c.browser.frames_shown() == 0, "no frame drawn in the second tab",
-              c.browser.frames_shown())
-        message = c.browser.message()
-        check("already open in another tab" in message, "the page saying so", message)
-    finally:
-        c.browser.driver.close()
-        c.browser.driver.switch_to.window(first)
-    c.plays([(Key("Enter"), "conquest", START)])
+    for kind, stand_in in SINGLE_COPY_CHECKS:
+        if stand_in:
+            c.before_page_scripts(stand_in)
+        c.open_game()
+        check(c.browser.js("return navigator.locks === undefined") == bool(stand_in),
+              f"a page with {kind} only", c.browser.js("return !!navigator.locks"))
+        c.shows("title")
+        first = c.browser.driver.current_window_handle
+        c.browser.new_tab()
+        try:
+            if stand_in:
+                c.browser.before_page_scripts(stand_in)
+            c.browser.open(c.url)
+            status = wait_until(c.browser.exit_status, SHOW_TIMEOUT)
+            check(status == -1, f"exit status -1 in the second tab ({kind})", status)
+            check(c.browser.frames_shown() == 0, f"no frame drawn in the second tab ({kind})",
+                  c.browser.frames_shown())
+            message = c.browser.message()
+            check("already open in another tab" in message, "the page saying so", message)
+        finally:
+            c.browser.driver.close()
+            c.browser.driver.switch_to.window(first)
+        c.plays([(Key("Enter"), "conquest", START)])
 
 
 @case
@@ -431,8 +461,8 @@ def escape_ends_the_game_with_status_zero_and_lets_a_new_tab_play(c):
     c.press(Key("Escape"), until=lambda: c.browser.exit_status() is not None)
     check(c.browser.exit_status() == 0, "exit status 0", c.browser.exit_status())
     message = c.browser.message()
-    check("ended" in message and "Reload" in message,
-          "the page saying the game has ended and that reloading starts it again", message)
+    check("ended" in message and c.shown("#play-again"),
+          "the page saying the game has ended, with Play again", [message, c.shown("#play-again")])
     c.frames_stand_still(0.5, "no frame after the end")
     # The ended game no longer holds the one-copy lock, though its tab is still open.
     first = c.browser.driver.current_window_handle
@@ -443,6 +473,12 @@ def escape_ends_the_game_with_status_zero_and_lets_a_new_tab_play(c):
     finally:
         c.browser.driver.close()
         c.browser.driver.switch_to.window(first)
+    # Play again starts the game afresh in the ended tab.
+    c.click_on("#play-again")
+    check(wait_until(lambda: c.browser.exit_status() is None and c.browser.frames_shown(),
+                     SHOW_TIMEOUT), "the game running again", c.browser.message())
+    c.shows("title")
+    c.plays([(Key("Enter"), "conquest", START), (Key("ArrowRight"), "conquest", ONE_RIGHT)])
 
 
 @case
@@ -461,39 +497,66 @@ def opened_from_a_file_the_page_says_to_serve_it(c):
 
 
 # Screens, in CSS pixels at a device pixel ratio, and the whole multiple of 960 x 540 that the
-# picture is shown at (0: none fits, scaled to the largest 16 : 9 box).
+# picture must be shown at (0: any size, a whole multiple or not, of at least 85 % of the
+# largest 16 : 9 box). The real pages are browser windows and phones with their bars shown.
 SCREENS = [
     # width, height, ratio, phone, whole multiple
     (640, 360, 1, False, 0),
-    (844, 390, 3, True, 2),
-    (1280, 720, 1, False, 1),
+    (1280, 720, 1, False, 0),
     (1920, 1080, 1, False, 2),
     (3840, 2160, 1, False, 4),
+    # A 1920 x 1080 monitor's browser window; laptops at 125 % and 150 %; a 1366 x 768 one.
+    # (Before the phones: a page shows its touch controls from the first touch screen on.)
+    (1920, 960, 1, False, 0),
+    (1536, 730, 1.25, False, 0),
+    (1280, 620, 1.5, False, 0),
+    (1366, 657, 1, False, 0),
+    (844, 390, 3, True, 2),
     # A phone upright: the picture across its width, and a line asking to turn it.
-    (390, 844, 3, True, 1),
+    (390, 844, 3, True, 0),
+    # Phones on their side with the browser's bars showing.
+    (915, 356, 2.625, True, 0),
+    (844, 340, 3, True, 0),
 ]
+# The share of the largest box the picture must have at least.
+SMALLEST_SHARE = 0.85
+
+
+def largest_box_width(width, height):
+    return min(width, height * 16 / 9)
+
+
+def hide_all_but_the_picture(c, hidden):
+    c.browser.js("for (const id of ['fullscreen', 'text', 'touch-controls', 'status'])"
+                 " document.getElementById(id).style.visibility = '%s';"
+                 % ("hidden" if hidden else ""))
 
 
 @case
-def picture_fits_every_screen_in_whole_multiples_where_one_fits(c):
+def picture_fits_every_screen_large_and_in_whole_multiples_where_they_are_large(c):
     c.open_game()
     c.shows("title")
+    shares = []
     for width, height, ratio, phone, whole in SCREENS:
         c.pretend_screen(width, height, ratio, mobile=phone, touch=phone)
         screen = f"{width} x {height} at {ratio}"
-        def sized_for_this_screen():
-            box = c.browser.box("#canvas")
-            if whole:
-                return [round(box[2] * ratio), round(box[3] * ratio)] == [960 * whole, 540 * whole]
-            return round(box[2]) == width or round(box[3]) == height
         # The page fits the picture at the resize event that follows the change.
-        wait_until(lambda: c.browser.js("return [innerWidth, innerHeight]") == [width, height]
-                   and sized_for_this_screen(), 5)
+        def fitted_for_this_screen():
+            x, y, shown_width, _ = c.browser.box("#canvas")
+            return (c.browser.js("return [innerWidth, innerHeight]") == [width, height] and
+                    x + shown_width <= width and
+                    shown_width >= SMALLEST_SHARE * largest_box_width(width, height))
+        wait_until(fitted_for_this_screen, 5)
         fitted = c.browser.box("#canvas")
         x, y, shown_width, shown_height = fitted
         inside = x >= 0 and y >= 0 and x + shown_width <= width and y + shown_height <= height
         check(inside, f"the picture inside the {screen} screen", fitted)
         check(abs(shown_width / shown_height - 16 / 9) < 0.01, f"16 : 9 on {screen}", fitted)
+        # The page as it looks there, kept for the README.
+        c.browser.page_screenshot(c.screenshot_path(f"page-{width}x{height}"))
+        share = shown_width / largest_box_width(width, height)
+        shares.append(f"{screen}: {100 * share:.0f} %")
+        check(share >= SMALLEST_SHARE, f"at least 85 % of the largest box on {screen}", share)
         scroll = c.browser.js("const e = document.scrollingElement;"
                               "return [e.scrollWidth, e.scrollHeight];")
         check(scroll == [width, height], f"nothing to scroll on {screen}", scroll)
@@ -502,22 +565,271 @@ def picture_fits_every_screen_in_whole_multiples_where_one_fits(c):
         turn = c.browser.js("return getComputedStyle(document.getElementById('turn')).display")
         check((turn != "none") == (height > width and phone),
               f"the line asking to turn the device on {screen} only upright", turn)
+        check(c.browser.js("return getComputedStyle(document.getElementById('canvas'))"
+                           ".imageRendering") == "pixelated", "pixels never smoothed", "")
         if whole:
             device = [round(shown_width * ratio), round(shown_height * ratio)]
             check(device == [960 * whole, 540 * whole],
                   f"{whole} x 960 x 540 device pixels on {screen}", device)
             # Every game pixel a square of whole screen pixels: scaled back, the very frame
             # (the page's button, text and controls, which may lie over it, put aside).
-            c.browser.js("for (const id of ['fullscreen', 'text', 'touch-controls'])"
-                         " document.getElementById(id).style.visibility = 'hidden';")
+            hide_all_but_the_picture(c, True)
             c.shows("title")
-            c.browser.js("for (const id of ['fullscreen', 'text', 'touch-controls'])"
-                         " document.getElementById(id).style.visibility = '';")
-        else:
-            check(round(shown_width) == width or round(shown_height) == height,
-                  f"the largest 16 : 9 box on {screen}", fitted)
-            check(c.browser.js("return getComputedStyle(document.getElementById('canvas'))"
-                               ".imageRendering") == "pixelated", "pixels never smoothed", "")
+            hide_all_but_the_picture(c, False)
+    print("      the picture's share of the largest box: " + "; ".join(shares))
+
+
+# Phones with notches, rounded corners and system edges (safe-area insets, CSS pixels), upright
+# and on their side.
+PHONES = [
+    # width, height, ratio, insets (left, top, right, bottom)
+    (390, 664, 3, (0, 47, 0, 34)),
+    (360, 640, 3, (0, 24, 0, 0)),
+    (412, 732, 2.625, (0, 24, 0, 24)),
+    (844, 390, 3, (47, 0, 47, 21)),
+    (915, 356, 2.625, (47, 0, 47, 21)),
+]
+# The least room between a control or button and the screen's side edges.
+EDGE = 16
+
+
+@case
+def touch_controls_and_buttons_wholly_on_screen_inside_the_safe_area(c):
+    c.open_game()
+    c.shows("title")
+    for width, height, ratio, (left, top, right, bottom) in PHONES:
+        c.pretend_screen(width, height, ratio, mobile=True, touch=True)
+        c.browser.pretend_safe_area(left, top, right, bottom)
+        screen = f"{width} x {height} at {ratio} (insets {left}, {top}, {right}, {bottom})"
+        free = [max(left, EDGE), top, width - max(right, EDGE), height - bottom]
+        check(wait_until(lambda: c.browser.js(
+            "return [innerWidth, innerHeight, document.getElementById('safe-area')"
+            ".getBoundingClientRect().left]") == [width, height, left], 5),
+              f"the page at {screen}", c.browser.js("return [innerWidth, innerHeight]"))
+        # (The safe area's change is seen a frame later than the page's size.)
+        def out_of_place():
+            found = []
+            for selector in ['.touch-key[data-code="%s"]' % code for code in
+                             ["ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "Enter"]] + (
+                                 ["#fullscreen"] if c.shown("#fullscreen") else []):
+                x, y, w, h = c.browser.box(selector)
+                if not (x >= free[0] and y >= free[1] and x + w <= free[2] and
+                        y + h <= free[3] and w >= 48 and h >= 48):
+                    found.append((selector, [x, y, w, h]))
+            return found
+        wait_until(lambda: not out_of_place(), 5)
+        check(not out_of_place(), f"every control and button inside {free} on {screen}",
+              out_of_place())
+        c.browser.page_screenshot(c.screenshot_path(f"page-{width}x{height}"))
+        x, y, w, h = c.browser.box("#canvas")
+        check(x >= 0 and y >= 0 and x + w <= width and y + h <= height,
+              f"the picture inside the page on {screen}", [x, y, w, h])
+        if height > width:
+            pad_top = c.browser.box('.touch-key[data-code="ArrowUp"]')[1]
+            check(pad_top >= y + h, f"the controls under the picture on {screen}",
+                  [pad_top, y + h])
+
+
+def page_screenshot_shows(c, screen, label, timeout=SHOW_TIMEOUT):
+    """Waits until screenshots of the whole page are the frame at a whole multiple, three in
+    a row; fails with the last difference."""
+    path = c.screenshot_path(label)
+    seen = 0
+    answer = ""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline and seen < 3:
+        c.browser.page_screenshot(path)
+        same, answer = c.checker.check(path, screen)
+        seen = seen + 1 if same else 0
+        time.sleep(0.05)
+    check(seen == 3, f"the whole page the {screen} frame", f"{answer} (see {path})")
+
+
+@case
+def nothing_covers_a_picture_that_fills_the_page_a_few_seconds_after_the_last_input(c):
+    c.pretend_screen(1920, 1080)
+    c.open_game()
+    c.shows("title")
+    c.browser.move_mouse(1800, 40)
+    opacity = "return getComputedStyle(document.getElementById('fullscreen')).opacity"
+    check(wait_until(lambda: c.browser.js(opacity) == "1", 5),
+          "the full-screen button shown after the mouse moved", c.browser.js(opacity))
+    page_screenshot_shows(c, "title", "page")
+
+
+def fault_serving(c, name, fault):
+    """From now on until the case ends, the server answers for the file (and its compressed
+    copy) with the fault: "missing" (404) or "cut" (the connection closed half-way)."""
+    for served in [name, name + ".gz"]:
+        FAULTS[served] = fault
+    c.cleanups.append(FAULTS.clear)
+
+
+@case
+def failed_download_says_what_failed_and_retry_plays(c):
+    for fault, words in [("missing", "quillmoor.wasm: the server answered 404"),
+                         ("cut", "download of quillmoor.wasm broke off")]:
+        fault_serving(c, "quillmoor.wasm", fault)
+        c.browser.open(c.url)
+        said = wait_until(lambda: c.shown("#retry") and c.browser.message(), SHOW_TIMEOUT)
+        check(said and words in said, f"the page saying \"{words}\" with Retry", said)
+        check(c.browser.frames_shown() == 0, "no frame", c.browser.frames_shown())
+        FAULTS.clear()
+        c.click_on("#retry")
+        check(wait_until(c.browser.frames_shown, SHOW_TIMEOUT), "the game running after Retry",
+              c.browser.message())
+        c.shows("title")
+        c.plays([(Key("Enter"), "conquest", START)])
+
+
+NO_WEBGL = (
+    "const getContext = HTMLCanvasElement.prototype.getContext;"
+    "HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {"
+    "  return kind.includes('webgl') ? null : getContext.call(this, kind, ...rest);"
+    "};")
+
+
+@case
+def without_webgl_the_page_says_so_and_the_game_draws_in_software(c):
+    c.before_page_scripts(NO_WEBGL)
+    c.open_game()
+    c.shows("title")
+    check(c.drawing_context() == "2d", "the game drawing into a 2D canvas", c.drawing_context())
+    help_line = c.browser.js("return document.getElementById('help').textContent")
+    check("no WebGL" in help_line, "the page saying there is no WebGL", help_line)
+    c.plays([(Key("Enter"), "conquest", START)])
+
+
+PAUSED = "Paused: click or tap to play"
+
+
+@case
+def paused_line_shows_while_the_game_stands_still_and_goes_when_it_runs(c):
+    c.open_game()
+    c.plays([(Key("Enter"), "conquest", START)])
+    check(not c.shown("#status"), "nothing over the picture while the game runs",
+          c.browser.message())
+    x, y, width, height = c.browser.box("#canvas")
+    c.click(x + width / 2, y + height + 10)
+    check(wait_until(lambda: c.shown("#status") and c.browser.message() == PAUSED, 5),
+          "the paused line after a click outside the picture", c.browser.message())
+    c.frames_stop()
+    c.click_on("#canvas")
+    check(wait_until(lambda: not c.shown("#status"), 5), "the paused line gone once clicked",
+          c.browser.message())
+    c.plays([(Key("ArrowRight"), "conquest", ONE_RIGHT)])
+    c.set_hidden(True)
+    check(wait_until(lambda: c.browser.message() == PAUSED, 5),
+          "the paused line while the page is hidden", c.browser.message())
+    c.set_hidden(False)
+    check(wait_until(lambda: not c.shown("#status"), 5), "the paused line gone once shown",
+          c.browser.message())
+    c.plays([(Key("ArrowLeft"), "conquest", START)])
+
+
+@case
+def embedded_in_another_page_the_paused_line_shows_until_clicked(c):
+    # The embedding page and the game from different sites, as a game portal shows games.
+    c.browser.open(c.url.replace("/site/index.html", "/embed.html") + "?game=" +
+                   c.url.replace("127.0.0.1:" + str(PORTS[0]), "127.0.0.2:" + str(PORTS[1])))
+    c.browser.driver.switch_to.frame(c.browser.driver.find_element("id", "game"))
+    c.cleanups.append(c.browser.driver.switch_to.default_content)
+    check(wait_until(lambda: c.shown("#status") and c.browser.message() == PAUSED,
+                     SHOW_TIMEOUT), "the paused line before any click", c.browser.message())
+    check(c.browser.frames_shown() == 0, "no frame drawn before the click",
+          c.browser.frames_shown())
+    # The frame lies at the page's corner: its boxes are the page's.
+    c.click_on("#canvas")
+    check(wait_until(lambda: not c.shown("#status"), 5), "the paused line gone once clicked",
+          c.browser.message())
+    c.shows("title")
+    c.plays([(Key("Enter"), "conquest", START)])
+
+
+@case
+def play_web_lan_serves_on_the_address_given_and_the_game_plays_there(c):
+    # A second loopback address stands for the machine's network address.
+    script = os.path.join(ROOT, "scripts", "play-web.sh")
+    server = subprocess.Popen([script, "--lan", "--address", "127.0.0.2"],
+                              stdout=subprocess.PIPE, text=True, start_new_session=True)
+    c.cleanups.append(lambda: stop_process_group(server))
+    # Its lines as they come, read beside the case so that a line that never comes fails the
+    # case at a timeout.
+    lines = queue.Queue()
+    threading.Thread(target=lambda: [lines.put(line.rstrip()) for line in server.stdout],
+                     daemon=True).start()
+    printed = []
+    address = None
+    # The script builds the game first (already built here: seconds).
+    deadline = time.monotonic() + 180
+    while address is None and time.monotonic() < deadline:
+        try:
+            printed.append(lines.get(timeout=max(0, deadline - time.monotonic())))
+        except queue.Empty:
+            break
+        found = re.fullmatch(r"On the network: (http://127\.0\.0\.2:\d+/)", printed[-1])
+        address = found and found.group(1)
+    check(address, "the script printing the address it serves on", printed)
+    c.open_game(address)
+    c.shows("title")
+    c.plays([(Key("Enter"), "conquest", START)])
+    # The QR code for a phone follows the address: rows of blocks.
+    qr_code = wait_until(lambda: printed.extend(drain(lines)) or
+                         any("\u2588" in line or "\u2580" in line for line in printed), 10)
+    check(qr_code, "a QR code of the address", printed)
+
+
+def drain(lines):
+    """The lines a queue holds now."""
+    found = []
+    while not lines.empty():
+        found.append(lines.get())
+    return found
+
+
+def stop_process_group(process):
+    os.killpg(process.pid, signal.SIGTERM)
+    process.wait(timeout=10)
+
+
+@case
+def page_has_a_preview_icons_a_manifest_and_names_for_every_control(c):
+    c.open_game()
+    c.shows("title")
+    head = c.browser.js("""
+        const meta = (key) => { const m = document.querySelector(
+            `meta[property="${key}"], meta[name="${key}"]`); return m && m.content; };
+        return {title: meta('og:title'), description: !!meta('og:description'),
+                image: meta('og:image'), theme: meta('theme-color'),
+                capable: meta('apple-mobile-web-app-capable'),
+                manifest: document.querySelector('link[rel=manifest]').href,
+                icon: document.querySelector('link[rel=icon]').href,
+                touchIcon: document.querySelector('link[rel=apple-touch-icon]').href,
+                noscript: document.querySelector('noscript').textContent.trim().length > 0,
+                live: document.getElementById('message').getAttribute('aria-live')};""")
+    check(head["title"] == "Quillmoor" and head["description"] and head["theme"] and
+          head["capable"] == "yes" and head["noscript"] and head["live"] == "polite",
+          "a title and description for previews, a theme colour, home-screen full screen, a "
+          "<noscript> line, a status line read out", head)
+    manifest = c.browser.js("return fetch(arguments[0]).then(r => r.json())".replace(
+        "arguments[0]", repr(head["manifest"])))
+    check(manifest["display"] == "fullscreen" and manifest["orientation"] == "landscape" and
+          manifest["name"] == "Quillmoor", "a manifest for full screen on its side", manifest)
+    images = [(head["image"], 960, 540), (head["icon"], 64, 64), (head["touchIcon"], 180, 180)]
+    base = head["manifest"].rsplit("/", 1)[0] + "/"
+    images += [(base + icon["src"], *map(int, icon["sizes"].split("x")))
+               for icon in manifest["icons"]]
+    for url, width, height in images:
+        size = c.browser.driver.execute_async_script(
+            "const done = arguments[1]; const image = new Image();"
+            "image.onload = () => done([image.naturalWidth, image.naturalHeight]);"
+            "image.onerror = () => done(null); image.src = arguments[0];", url)
+        check(size == [width, height], f"{url} a {width} x {height} picture", size)
+    unnamed = c.browser.js(
+        "return Array.from(document.querySelectorAll('button, [role=button], canvas'))"
+        ".filter(e => !(e.getAttribute('aria-label') || e.textContent.trim()))"
+        ".map(e => e.outerHTML)")
+    check(unnamed == [], "an accessible name on every control and button", unnamed)
 
 
 @case
@@ -639,13 +951,18 @@ def download_shows_the_bytes_so_far_of_the_total(c):
     c.browser.cdp("Network.emulateNetworkConditions", {
         "offline": False, "latency": 50, "downloadThroughput": 200_000,
         "uploadThroughput": 200_000})
-    # Every text the message line takes, kept by the page from its first moment.
+    # Every text the message line takes, kept by the page from its first moment, and where
+    # the picture stood while the first bytes came.
     recorder = c.browser.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": """
         window.messageLines = [];
         new MutationObserver(() => {
           const message = document.getElementById('message');
           if (message && message.textContent !== messageLines[messageLines.length - 1]) {
             messageLines.push(message.textContent);
+            if (message.textContent.startsWith('Downloading') && !window.boxWhileLoading) {
+              const box = document.getElementById('canvas').getBoundingClientRect();
+              window.boxWhileLoading = [box.x, box.y, box.width, box.height];
+            }
           }
         }).observe(document, {subtree: true, childList: true, characterData: true});"""})
     try:
@@ -670,6 +987,10 @@ def download_shows_the_bytes_so_far_of_the_total(c):
     check(not c.browser.message().startswith("Downloading"),
           "the page's own line once the game runs", c.browser.message())
     c.shows("title")
+    # Laid out before the download: nothing moves when the game arrives.
+    check(c.browser.js("return boxWhileLoading") == c.browser.box("#canvas"),
+          "the picture where it stays from the first bytes on", c.browser.js(
+              "return boxWhileLoading"))
 
 
 @case
@@ -678,7 +999,8 @@ def without_the_compressed_copies_the_plain_files_are_fetched(c):
     c.shows("title")
     # By the page's own download (fetch), not by the game's own loading (script, XHR).
     fetched = c.browser.js("return performance.getEntriesByType('resource')"
-                           ".map(e => [e.name.split('/').pop(), e.initiatorType])")
+                           ".map(e => [e.name.split('/').pop(), e.initiatorType])"
+                           ".filter(([name]) => name.startsWith('quillmoor.'))")
     expected = [[name, "fetch"] for name in ["quillmoor.data", "quillmoor.js", "quillmoor.wasm"]]
     check(sorted(fetched) == expected, "the plain files, fetched by the page", fetched)
     c.plays([(Key("Enter"), "conquest", START)])
@@ -702,15 +1024,50 @@ def drop_compressed_copies(site, folder):
     shutil.copytree(site, folder, ignore=shutil.ignore_patterns("*.gz"))
 
 
+class FaultyHandler(serve._GameFolderHandler):  # pylint: disable=protected-access
+    """The game's server, except for the files FAULTS names."""
+
+    def do_GET(self):  # pylint: disable=invalid-name
+        fault = FAULTS.get(self.path.rsplit("/", 1)[-1])
+        if fault == "missing":
+            self.send_error(404)
+        elif fault == "cut":
+            path = self.translate_path(self.path)
+            with open(path, "rb") as file:
+                body = file.read()
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body[:len(body) // 2])
+            self.wfile.flush()
+            self.close_connection = True
+        else:
+            super().do_GET()
+
+
+# A page that shows the game in a frame at its top left corner, as a game portal does.
+EMBEDDING_PAGE = """<!doctype html><title>Games</title>
+<style>body { margin: 0 } iframe { border: 0; width: 1000px; height: 700px }</style>
+<iframe id="game"></iframe>
+<script>
+document.getElementById('game').src = new URLSearchParams(location.search).get('game');
+</script>"""
+
+
 def serve_site(root):
-    """Serves root from a server of our own, and checks that it is ours that answers."""
-    server, token = serve.start_server(root)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    url = f"http://127.0.0.1:{server.server_address[1]}/site/index.html"
-    with urllib.request.urlopen(url, timeout=10) as answer:
-        if answer.headers.get(serve.TOKEN_HEADER) != token:
-            raise RuntimeError(f"another server answers on {url}")
-    return server, url
+    """Serves root from servers of our own on 127.0.0.1 and 127.0.0.2, and checks that it is
+    ours that answers."""
+    servers = []
+    for address in ["127.0.0.1", "127.0.0.2"]:
+        server, token = serve.start_server(root, address=address, handler=FaultyHandler)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        servers.append(server)
+        PORTS.append(server.server_address[1])
+        url = f"http://{address}:{server.server_address[1]}/site/index.html"
+        with urllib.request.urlopen(url, timeout=10) as answer:
+            if answer.headers.get(serve.TOKEN_HEADER) != token:
+                raise RuntimeError(f"another server answers on {url}")
+    return servers, f"http://127.0.0.1:{PORTS[0]}/site/index.html"
 
 
 def main():
@@ -727,7 +1084,9 @@ def main():
     shutil.copytree(arguments.site, os.path.join(served, "site"))
     break_title_image(arguments.site, os.path.join(served, "site", "broken-title"))
     drop_compressed_copies(arguments.site, os.path.join(served, "site", "plain-only"))
-    server, url = serve_site(served)
+    with open(os.path.join(served, "embed.html"), "w", encoding="utf-8") as page:
+        page.write(EMBEDDING_PAGE)
+    servers, url = serve_site(served)
     checker = FrameChecker(arguments.frame_check, arguments.images)
     browser = Browser()
     passed = failed = 0
@@ -755,7 +1114,8 @@ def main():
     finally:
         browser.quit()
         checker.close()
-        server.shutdown()
+        for server in servers:
+            server.shutdown()
     print(f"web: {passed} passed, {failed} failed")
     return 1 if failed else 0
 

@@ -4,8 +4,8 @@
 
 namespace platform {
 
-// Opens the way from whatever shows keys on the screen to the game (holdOnScreenKey), once
-// the layer has started.
+// Opens the way from whatever shows keys on the screen to the game (pressOnScreenKey and
+// liftOnScreenKey), once the layer has started.
 void offerOnScreenKeys();
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-// On-screen keys pressed into the table of held codes, one source per key.
+// On-screen keys pressed into the table of held codes, one source per finger.
 #include "platform/sdl/on_screen_keys.h"
 
 #include "platform/sdl/sdl_keymap.h"
@@ -7,13 +7,12 @@ namespace platform {
 
 OnScreenKeys::OnScreenKeys(HeldInputs& inputs) : inputs_(inputs), device_(inputs.newDevice()) {}
 
-void OnScreenKeys::hold(SDL_Scancode scancode, bool held) {
-  const InputSource key{device_, scancode};
-  if (held) {
-    inputs_.press(key, gameKeyCodeFor(scancode));
-  } else {
-    inputs_.release(key);
-  }
+void OnScreenKeys::press(int finger, SDL_Scancode scancode) {
+  inputs_.press(InputSource{device_, finger}, gameKeyCodeFor(scancode));
+}
+
+void OnScreenKeys::lift(int finger) {
+  inputs_.release(InputSource{device_, finger});
 }
 
 }  // namespace platform

@@ -141,9 +141,15 @@ void readKeyboard(KeySnapshot& snapshot) {
   }
 }
 
-void holdOnScreenKey(SDL_Scancode scancode, bool held) {
+void pressOnScreenKey(int finger, SDL_Scancode scancode) {
   if (layer) {
-    layer->onScreenKeys().hold(scancode, held);
+    layer->onScreenKeys().press(finger, scancode);
+  }
+}
+
+void liftOnScreenKey(int finger) {
+  if (layer) {
+    layer->onScreenKeys().lift(finger);
   }
 }
 

@@ -1,5 +1,6 @@
 // Browser host, the page's touch controls: each on-screen key is the keyboard key at its place
-// (by the key's `code`, as the page's key events name it), fed to the game's on-screen keys.
+// (by the key's `code`, as the page's key events name it), and each finger on it is its own
+// holder of that key in the game's table.
 #include <SDL_scancode.h>
 #include <emscripten.h>
 
@@ -9,16 +10,18 @@
 namespace platform {
 namespace {
 
-// Gives the page Module.touchKey(code, held), which its touch controls call whenever a control
-// gets its first finger or loses its last.
+// Gives the page Module.fingerOnKey(finger, code) and Module.fingerOff(finger), which its
+// touch controls call whenever a finger lands or slides onto a control, and whenever one
+// lifts, slides off or is cancelled.
 // clang-format off
 EM_JS(void, offerTouchKeys, (int up, int down, int left, int right, int enter), {
   var scancodes = {ArrowUp: up, ArrowDown: down, ArrowLeft: left, ArrowRight: right, Enter: enter};
-  Module.touchKey = function (code, held) {
+  Module.fingerOnKey = function (finger, code) {
     if (code in scancodes) {
-      Module['_quillmoorTouchKey'](scancodes[code], held ? 1 : 0);
+      Module['_quillmoorFingerOnKey'](finger, scancodes[code]);
     }
   };
+  Module.fingerOff = function (finger) { Module['_quillmoorFingerOff'](finger); };
 });
 // clang-format on
 
@@ -31,6 +34,10 @@ void offerOnScreenKeys() {
 
 }  // namespace platform
 
-extern "C" EMSCRIPTEN_KEEPALIVE void quillmoorTouchKey(int scancode, int held) {
-  platform::holdOnScreenKey(static_cast<SDL_Scancode>(scancode), held != 0);
+extern "C" EMSCRIPTEN_KEEPALIVE void quillmoorFingerOnKey(int finger, int scancode) {
+  platform::pressOnScreenKey(finger, static_cast<SDL_Scancode>(scancode));
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void quillmoorFingerOff(int finger) {
+  platform::liftOnScreenKey(finger);
 }
