@@ -27,6 +27,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 source "$root/scripts/packages.sh"
+source "$root/scripts/dist.sh"
 source "$root/scripts/virtual-desktop.sh"
 needs BENCH
 
@@ -56,9 +57,7 @@ run_web_bench() {
   echo "== The browser build in headless Chromium"
   "$root/scripts/build-web.sh" >/dev/null
   local site="$root/build-web/bench"
-  rm -rf "$site"
-  mkdir -p "$site"
-  cmake -E chdir "$site" cmake -E tar xf "$root/dist/quillmoor-web.zip"
+  unpack_dist quillmoor-web "$site"
   judged /usr/bin/python3 "$root/bench/web/web_bench.py" "$site/quillmoor-web" \
     "${web_bench[@]}"
 }

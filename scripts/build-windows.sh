@@ -4,25 +4,17 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
+source "$root/scripts/dist.sh"
 needs WINDOWS_BUILD
 
 build="$root/build-windows"
-sdl="$build/sdl"
-"$root/scripts/build-windows-sdl.sh" "$sdl"
-
-cmake -S "$root" -B "$build/game" \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release \
-  -DSDL2_DIR="$sdl/lib/cmake/SDL2" -DSDL2_image_DIR="$sdl/lib/cmake/SDL2_image" >/dev/null
-# Only the game: the rest of the project's targets are Linux tools and tests.
-cmake --build "$build/game" --target quillmoor --parallel 2 >/dev/null
+"$root/scripts/build-windows-sdl.sh" "$build/sdl"
+build_game_against_sdl "$build" "$build/sdl" \
+  cmake -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-w64-x86_64.cmake"
 
 name=quillmoor-windows-x86_64
-stage="$build/stage"
-rm -rf "$stage"
-mkdir -p "$stage/$name/01_Images" "$root/dist"
-cp "$build/game/quillmoor.exe" "$stage/$name/"
-cp "$root"/01_Images/*.png "$stage/$name/01_Images/"
-rm -f "$root/dist/$name.zip"
-(cd "$stage" && cmake -E tar cf "$root/dist/$name.zip" --format=zip "$name")
-ls -l "$root/dist/$name.zip"
+stage=$(new_stage "$build" "$name")
+mkdir "$stage/01_Images"
+cp "$build/game/quillmoor.exe" "$stage/"
+cp "$root"/01_Images/*.png "$stage/01_Images/"
+pack_dist "$build" "$name"

@@ -18,13 +18,12 @@ while [ $# -gt 0 ]; do
   shift
 done
 source "$root/scripts/packages.sh"
+source "$root/scripts/dist.sh"
 needs WEB_PLAY
 "$root/scripts/build-web.sh" >/dev/null
 
 site="$root/build-web/play"
-rm -rf "$site"
-mkdir -p "$site"
-cmake -E chdir "$site" cmake -E tar xf "$root/dist/quillmoor-web.zip"
+unpack_dist quillmoor-web "$site"
 
 also=()
 if [ "$lan" = yes ]; then

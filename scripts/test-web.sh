@@ -7,6 +7,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
+source "$root/scripts/dist.sh"
 needs WEB_TEST
 "$root/scripts/build-web.sh" >/dev/null
 
@@ -16,9 +17,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUILLMOOR_BUILD_TESTS=ON
 cmake --build "$build" --target quillmoor_web_frame_check --parallel 2 >/dev/null
 
 site="$root/build-web/site"
-rm -rf "$site"
-mkdir -p "$site"
-cmake -E chdir "$site" cmake -E tar xf "$root/dist/quillmoor-web.zip"
+unpack_dist quillmoor-web "$site"
 # Debian's Python, which has Selenium.
 /usr/bin/python3 "$root/tests/web/run_tests.py" --site "$site/quillmoor-web" \
   --frame-check "$build/tests/web/quillmoor_web_frame_check" --images "$root/01_Images" \
