@@ -8,8 +8,10 @@ BUILD_PROGRAMS=(cmake:cmake make:make g++:g++ pkg-config:pkg-config)
 # libgl1-mesa-dri: Mesa's GL drivers (only recommended by SDL), so the display-less platform
 # tests also draw through OpenGL, not only through SDL's software renderer.
 # openbox, libxtst-dev: the end-to-end tests play the game in a real window
-# under Xvfb with a window manager, typing through XTEST.
-TEST_PACKAGES=("${BUILD_PACKAGES[@]}" libgtest-dev xvfb xauth libgl1-mesa-dri openbox libxtst-dev)
+# under Xvfb with a window manager, typing through XTEST; libxdamage-dev: they count the frames
+# of a build the present shim cannot see into (the Windows .exe) from the window's damage.
+TEST_PACKAGES=("${BUILD_PACKAGES[@]}" libgtest-dev xvfb xauth libgl1-mesa-dri openbox libxtst-dev
+  libxdamage-dev)
 TEST_PROGRAMS=("${BUILD_PROGRAMS[@]}" ctest:cmake Xvfb:xvfb openbox:openbox)
 PACKAGE_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev file)
 PACKAGE_PROGRAMS=("${BUILD_PROGRAMS[@]}" cpack:cmake dpkg-buildflags:dpkg-dev
