@@ -138,27 +138,52 @@ void ChildProcess::stop() {
   }
 }
 
-long ChildProcess::cpuTicks() const {
-  std::ifstream statFile("/proc/" + std::to_string(pid_) + "/stat");
+namespace {
+
+// Fields 3 to 15 of /proc/<pid>/stat (state to stime); empty when the process is gone.
+std::vector<std::string> statFields(pid_t pid) {
+  std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
   std::string text((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
   // The command name may hold spaces and parentheses: fields are counted after the last ')'.
   const std::size_t nameEnd = text.rfind(')');
+  std::vector<std::string> fields;
   if (nameEnd == std::string::npos) {
+    return fields;
+  }
+  std::istringstream stream(text.substr(nameEnd + 2));
+  std::string field;
+  for (int index = 3; index <= 15 && stream >> field; ++index) {
+    fields.push_back(field);
+  }
+  return fields;
+}
+
+constexpr std::size_t kParentField = 4 - 3;
+constexpr std::size_t kUserTicksField = 14 - 3;
+constexpr std::size_t kSystemTicksField = 15 - 3;
+
+}  // namespace
+
+bool ChildProcess::isSelfOrDescendant(pid_t other) const {
+  for (pid_t current = other; current > 1;) {
+    if (current == pid_) {
+      return true;
+    }
+    const std::vector<std::string> fields = statFields(current);
+    if (fields.size() <= kParentField) {
+      return false;
+    }
+    current = static_cast<pid_t>(std::stol(fields[kParentField]));
+  }
+  return false;
+}
+
+long ChildProcess::cpuTicks() const {
+  const std::vector<std::string> fields = statFields(pid_);
+  if (fields.size() <= kSystemTicksField) {
     return -1;
   }
-  std::istringstream fields(text.substr(nameEnd + 2));
-  std::string field;
-  long userTicks = 0;
-  long systemTicks = 0;
-  // After the name: state is field 3; utime and stime are fields 14 and 15.
-  for (int index = 3; index <= 15 && fields >> field; ++index) {
-    if (index == 14) {
-      userTicks = std::stol(field);
-    } else if (index == 15) {
-      systemTicks = std::stol(field);
-    }
-  }
-  return userTicks + systemTicks;
+  return std::stol(fields[kUserTicksField]) + std::stol(fields[kSystemTicksField]);
 }
 
 }  // namespace e2e

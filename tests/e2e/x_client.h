@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <set>
 #include <string>
@@ -80,10 +81,27 @@ class XClient {
   // Top-level windows created since the last call (watched through the root window).
   std::vector<Window> takeCreatedWindows();
 
- private:
-  Atom atom(const char* name);
+  // Frames seen from outside, for a game whose presents no shim can count: from the first call
+  // on, every drawing the X server reports anywhere on the screen (DAMAGE, raw rectangles) is
+  // kept. False when the server has no DAMAGE extension.
+  bool watchDrawing();
+  // Drawings kept so far: a mark for drawnFramesSince.
+  std::size_t drawingsSoFar();
+  // Frames drawn since the mark that touched `within` (anywhere when nothing): drawings the
+  // server reported within a few milliseconds of each other are one frame, whose picture may
+  // have been put on the screen in several pieces.
+  std::size_t drawnFramesSince(std::size_t mark, std::optional<Region> within = std::nullopt);
+
   // Where the window's client area lies on the screen; nothing when the window is gone.
   std::optional<Region> placeOnScreen(Window window);
+
+ private:
+  struct Drawing {
+    Time time;
+    Region area;
+  };
+
+  Atom atom(const char* name);
   // A WM_PROTOCOLS client message, as a window manager sends it to a window.
   void sendProtocolMessage(Window window, const char* protocol, long stamp);
   void drainEvents();
@@ -95,6 +113,8 @@ class XClient {
   long nextPingStamp_ = 1;
   std::set<long> pingAnswers_;
   std::vector<Window> createdWindows_;
+  int damageEventBase_ = -1;  // -1 until watchDrawing
+  std::vector<Drawing> drawings_;
 };
 
 }  // namespace e2e
