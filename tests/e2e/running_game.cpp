@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "expected_screens.h"
 #include "present_log.h"
 
 namespace e2e {
@@ -118,11 +119,16 @@ std::string RunningGame::describeWindows() {
 
 std::size_t RunningGame::framesPresented() {
   if (presentLog_.empty()) {
-    std::optional<Region> within;
     if (window_ != 0) {
-      within = session_.client().placeOnScreen(window_);
+      return session_.client().drawnFramesSince(drawingsBefore_,
+                                                session_.client().placeOnScreen(window_));
     }
-    return session_.client().drawnFramesSince(drawingsBefore_, within);
+    // Before its window is known, a frame is told by its size from what the window manager
+    // draws: a title bar or border is smaller, a new window's frame filled with its
+    // background larger.
+    constexpr DrawingSizes kFrameSizes{static_cast<long>(kScreenWidth) * kScreenHeight / 4,
+                                       kScreenWidth, kScreenHeight};
+    return session_.client().drawnFramesSince(drawingsBefore_, std::nullopt, kFrameSizes);
   }
   return readPresentLog(presentLog_).presentTimes.size();
 }

@@ -399,13 +399,14 @@ std::size_t XClient::drawingsSoFar() {
   return drawings_.size();
 }
 
-std::size_t XClient::drawnFramesSince(std::size_t mark, std::optional<Region> within) {
+std::size_t XClient::drawnFramesSince(std::size_t mark, std::optional<Region> within,
+                                      std::optional<DrawingSizes> sizes) {
   drainEvents();
   std::size_t frames = 0;
   std::optional<Time> frameStart;
   for (std::size_t index = mark; index < drawings_.size(); ++index) {
     const Drawing& drawing = drawings_[index];
-    if (within && !overlaps(drawing.area, *within)) {
+    if ((within && !overlaps(drawing.area, *within)) || (sizes && !sizes->admit(drawing.area))) {
       continue;
     }
     if (!frameStart || drawing.time - *frameStart > kOneFrameSpanMs) {

@@ -21,6 +21,16 @@ struct SizeHints {
   int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
 };
 
+// Sizes of drawing that count: at least a share of a picture's area, and no wider or higher.
+struct DrawingSizes {
+  long minimumArea = 0;
+  int maximumWidth = 0, maximumHeight = 0;
+  bool admit(const Region& area) const {
+    return static_cast<long>(area.width) * area.height >= minimumArea &&
+           area.width <= maximumWidth && area.height <= maximumHeight;
+  }
+};
+
 class XClient {
  public:
   // Connects to the display; throws std::runtime_error when it cannot.
@@ -87,10 +97,11 @@ class XClient {
   bool watchDrawing();
   // Drawings kept so far: a mark for drawnFramesSince.
   std::size_t drawingsSoFar();
-  // Frames drawn since the mark that touched `within` (anywhere when nothing): drawings the
-  // server reported within a few milliseconds of each other are one frame, whose picture may
-  // have been put on the screen in several pieces.
-  std::size_t drawnFramesSince(std::size_t mark, std::optional<Region> within = std::nullopt);
+  // Frames drawn since the mark that touched `within` (anywhere when nothing) and, when given,
+  // were of one of those sizes: drawings the server reported within a few milliseconds of each
+  // other are one frame, whose picture may have been put on the screen in several pieces.
+  std::size_t drawnFramesSince(std::size_t mark, std::optional<Region> within,
+                               std::optional<DrawingSizes> sizes = std::nullopt);
 
   // Where the window's client area lies on the screen; nothing when the window is gone.
   std::optional<Region> placeOnScreen(Window window);
