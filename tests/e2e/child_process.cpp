@@ -21,11 +21,32 @@ std::string ExitStatus::describe() const {
   return exited ? "exit code " + std::to_string(code) : "killed by signal " + std::to_string(code);
 }
 
+namespace {
+
+// A program named without a slash is looked up on the harness's PATH, as a shell would.
+std::string programPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  if (program.find('/') != std::string::npos || path == nullptr) {
+    return program;
+  }
+  std::istringstream directories(path);
+  for (std::string directory; std::getline(directories, directory, ':');) {
+    const std::string candidate = (directory.empty() ? "." : directory) + "/" + program;
+    if (access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+  }
+  return program;
+}
+
+}  // namespace
+
 ChildProcess::ChildProcess(const LaunchOptions& options) {
   if (options.arguments.empty()) {
     throw std::invalid_argument("ChildProcess: no program given");
   }
   // Everything the child needs is prepared before fork: only async-signal-safe calls after.
+  const std::string program = programPath(options.arguments.front());
   std::vector<char*> argv;
   for (const std::string& argument : options.arguments) {
     argv.push_back(const_cast<char*>(argument.c_str()));
@@ -81,7 +102,7 @@ ChildProcess::ChildProcess(const LaunchOptions& options) {
     if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) {
       _exit(126);
     }
-    execve(argv[0], argv.data(), envp.data());
+    execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
 }
