@@ -25,8 +25,9 @@ const LimitName kLimitNames[] = {
      "this build's launcher changes to the game's data directory itself, so the game cannot be "
      "started where its images are missing"},
     {Limit::kWineKeysAtLaunch, "wine-keys-at-launch",
-     "under Wine 8 a key other than Escape already down when the game starts reaches it in "
-     "only some runs (Wine's own key state at process start, not the game's)"},
+     "under Wine 8 a key already down when the game starts reaches it in only some runs, also "
+     "with a fresh wineserver for each copy (Escape missed in 1 of 8 runs, the game then "
+     "running on; Return in 6 of 12), so Wine's own key state at start cannot be relied on"},
 };
 
 std::vector<std::string> words(const char* text) {

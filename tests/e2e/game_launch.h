@@ -24,7 +24,8 @@ enum class Limit {
   kNoPresentShim,
   // "own-directory": the command changes to the game's data directory itself (a launcher).
   kOwnDirectory,
-  // "wine-keys-at-launch": Wine does not pass every key already down at launch on to the game.
+  // "wine-keys-at-launch": Wine does not always pass a key already down at launch on to the
+  // game.
   kWineKeysAtLaunch,
 };
 

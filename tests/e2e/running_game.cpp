@@ -60,7 +60,7 @@ RunningGame::RunningGame(XSession& session, const GameLaunch& launch,
       presentLog_(newPresentLog(session, launch)),
       drawingsBefore_(presentLog_.empty() && session.client().watchDrawing()
                           ? session.client().drawingsSoFar()
-                          : 0),
+                          : DrawingMark{}),
       process_(gameLaunchOptions(session, launch, workingDirectory, presentLog_)) {}
 
 std::optional<Window> RunningGame::waitForWindow(std::chrono::milliseconds timeout) {

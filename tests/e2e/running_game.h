@@ -81,8 +81,8 @@ class RunningGame {
 
  private:
   XSession& session_;
-  std::string presentLog_;          // written by the present shim in the game; empty without one
-  std::size_t drawingsBefore_ = 0;  // the screen's drawings before the game started
+  std::string presentLog_;      // written by the present shim in the game; empty without one
+  DrawingMark drawingsBefore_;  // the screen's drawings before the game started
   ChildProcess process_;
   Window window_ = 0;
 };

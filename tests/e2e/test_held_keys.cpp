@@ -188,10 +188,8 @@ TEST_P(HeldKeyTest, ActsOnceOnAKeyHeldWhenTheWindowBecomesActive) {
 
   RunningGame* game = nullptr;
   if (heldCase.heldFrom == HeldFrom::kBeforeLaunch) {
-    if (!heldCase.exitsWithZero) {
-      if (const auto why = gameLaunch().whyNot(Limit::kWineKeysAtLaunch)) {
-        GTEST_SKIP() << *why;
-      }
+    if (const auto why = gameLaunch().whyNot(Limit::kWineKeysAtLaunch)) {
+      GTEST_SKIP() << *why;
     }
     client.keyDown(heldCase.key);
     if (heldCase.exitsWithZero) {

@@ -394,19 +394,26 @@ bool XClient::watchDrawing() {
   return true;
 }
 
-std::size_t XClient::drawingsSoFar() {
+DrawingMark XClient::drawingsSoFar() {
   drainEvents();
-  return drawings_.size();
+  return DrawingMark{drawings_.size(), reparents_};
 }
 
-std::size_t XClient::drawnFramesSince(std::size_t mark, std::optional<Region> within,
+std::size_t XClient::drawnFramesSince(const DrawingMark& mark, std::optional<Region> within,
                                       std::optional<DrawingSizes> sizes) {
   drainEvents();
   std::size_t frames = 0;
   std::optional<Time> frameStart;
-  for (std::size_t index = mark; index < drawings_.size(); ++index) {
+  std::size_t reparentsSeen = mark.reparents;
+  for (std::size_t index = mark.drawings; index < drawings_.size(); ++index) {
     const Drawing& drawing = drawings_[index];
     if ((within && !overlaps(drawing.area, *within)) || (sizes && !sizes->admit(drawing.area))) {
+      continue;
+    }
+    // The window manager maps a window it has just taken into its frame, and the server fills
+    // it with its background: the first drawing of a picture's size after that is no frame.
+    if (sizes && drawing.reparentsBefore > reparentsSeen) {
+      reparentsSeen = drawing.reparentsBefore;
       continue;
     }
     if (!frameStart || drawing.time - *frameStart > kOneFrameSpanMs) {
@@ -426,8 +433,11 @@ void XClient::drainEvents() {
     XNextEvent(display_, &event);
     if (damageEventBase_ >= 0 && event.type == damageEventBase_ + XDamageNotify) {
       const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
-      drawings_.push_back(Drawing{damage.timestamp, Region{damage.area.x, damage.area.y,
-                                                           damage.area.width, damage.area.height}});
+      drawings_.push_back(Drawing{
+          damage.timestamp,
+          Region{damage.area.x, damage.area.y, damage.area.width, damage.area.height}, reparents_});
+    } else if (event.type == ReparentNotify) {
+      ++reparents_;
     } else if (event.type == CreateNotify) {
       createdWindows_.push_back(event.xcreatewindow.window);
     } else if (event.type == ClientMessage && event.xclient.message_type == protocols &&

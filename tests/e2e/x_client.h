@@ -31,6 +31,12 @@ struct DrawingSizes {
   }
 };
 
+// Drawings, and windows taken into a window manager's frame, seen so far.
+struct DrawingMark {
+  std::size_t drawings = 0;
+  std::size_t reparents = 0;
+};
+
 class XClient {
  public:
   // Connects to the display; throws std::runtime_error when it cannot.
@@ -95,12 +101,13 @@ class XClient {
   // on, every drawing the X server reports anywhere on the screen (DAMAGE, raw rectangles) is
   // kept. False when the server has no DAMAGE extension.
   bool watchDrawing();
-  // Drawings kept so far: a mark for drawnFramesSince.
-  std::size_t drawingsSoFar();
+  // Where the drawings kept stand now: a mark for drawnFramesSince.
+  DrawingMark drawingsSoFar();
   // Frames drawn since the mark that touched `within` (anywhere when nothing) and, when given,
-  // were of one of those sizes: drawings the server reported within a few milliseconds of each
-  // other are one frame, whose picture may have been put on the screen in several pieces.
-  std::size_t drawnFramesSince(std::size_t mark, std::optional<Region> within,
+  // were of one of those sizes and no new window's background: drawings the server reported
+  // within a few milliseconds of each other are one frame, whose picture may have been put on
+  // the screen in several pieces.
+  std::size_t drawnFramesSince(const DrawingMark& mark, std::optional<Region> within,
                                std::optional<DrawingSizes> sizes = std::nullopt);
 
   // Where the window's client area lies on the screen; nothing when the window is gone.
@@ -110,6 +117,7 @@ class XClient {
   struct Drawing {
     Time time;
     Region area;
+    std::size_t reparentsBefore;  // windows the window manager had taken into frames by then
   };
 
   Atom atom(const char* name);
@@ -126,6 +134,7 @@ class XClient {
   std::vector<Window> createdWindows_;
   int damageEventBase_ = -1;  // -1 until watchDrawing
   std::vector<Drawing> drawings_;
+  std::size_t reparents_ = 0;
 };
 
 }  // namespace e2e
