@@ -25,5 +25,5 @@ run_e2e_suite() {
   local label=$1
   shift
   ctest --test-dir "$e2e_suite_build" -L e2e --output-on-failure "$@" 2>&1 |
-    grep -v '^ *Start ' | sed "s|^|$label: |"
+    grep --line-buffered -v '^ *Start ' | sed -u "s|^|$label: |"
 }
