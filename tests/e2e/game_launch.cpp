@@ -24,10 +24,10 @@ const LimitName kLimitNames[] = {
     {Limit::kOwnDirectory, "own-directory",
      "this build's launcher changes to the game's data directory itself, so the game cannot be "
      "started where its images are missing"},
-    {Limit::kWineKeysAtLaunch, "wine-keys-at-launch",
-     "under Wine 8 a key already down when the game starts reaches it in only some runs, also "
-     "with a fresh wineserver for each copy (Escape missed in 1 of 8 runs, the game then "
-     "running on; Return in 6 of 12), so Wine's own key state at start cannot be relied on"},
+    {Limit::kWineEscapeAtLaunch, "wine-escape-at-launch",
+     "under Wine 8 Escape already down when the game starts was missed in 3 of 23 runs, each "
+     "copy on a fresh wineserver: the game never saw it and ran on (some 1,400 frames in 15 s); "
+     "Return and keypad Enter held the same way were seen in 16 of 16"},
 };
 
 std::vector<std::string> words(const char* text) {

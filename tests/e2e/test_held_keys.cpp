@@ -112,7 +112,8 @@ TEST_P(HeldKeyTest, ActsOnceOnAKeyHeldWhenTheWindowBecomesActive) {
 
   RunningGame* game = nullptr;
   if (heldCase.heldFrom == HeldFrom::kBeforeLaunch) {
-    if (const auto why = gameLaunch().whyNot(Limit::kWineKeysAtLaunch)) {
+    if (const auto why = gameLaunch().whyNot(Limit::kWineEscapeAtLaunch);
+        why && heldCase.exitsWithZero) {
       GTEST_SKIP() << *why;
     }
     client.keyDown(heldCase.key);
