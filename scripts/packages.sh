@@ -29,33 +29,37 @@ DESKTOP_PROGRAMS=(Xvfb:xvfb openbox:openbox xprop:x11-utils xmessage:x11-utils)
 SCREEN_TOOLS_PACKAGES=(xdotool x11-apps imagemagick)
 SCREEN_TOOLS_PROGRAMS=(xdotool:xdotool xwd:x11-apps convert:imagemagick compare:imagemagick)
 
-# The test build: GoogleTest, and XTEST (libxtst-dev), through which the end-to-end tests
-# type into the game's window.
-TEST_PACKAGES=("${BUILD_PACKAGES[@]}" "${DESKTOP_PACKAGES[@]}" libgtest-dev libxtst-dev)
+# The test build: GoogleTest; XTEST (libxtst-dev), through which the end-to-end suite types
+# into the game's window; DAMAGE (libxdamage-dev), from which it counts the frames of a build
+# the present shim cannot see into (the Windows .exe).
+TEST_PACKAGES=("${BUILD_PACKAGES[@]}" "${DESKTOP_PACKAGES[@]}" libgtest-dev libxtst-dev
+  libxdamage-dev)
 TEST_PROGRAMS=("${BUILD_PROGRAMS[@]}" "${DESKTOP_PROGRAMS[@]}" ctest:cmake)
 
 PACKAGE_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev file)
 PACKAGE_PROGRAMS=("${BUILD_PROGRAMS[@]}" cpack:cmake dpkg-buildflags:dpkg-dev
   dpkg-shlibdeps:dpkg-dev dpkg-deb:dpkg file:file)
-PACKAGE_TEST_PACKAGES=("${PACKAGE_PACKAGES[@]}" "${DESKTOP_PACKAGES[@]}"
-  "${SCREEN_TOOLS_PACKAGES[@]}" lintian desktop-file-utils libglib2.0-bin)
-PACKAGE_TEST_PROGRAMS=("${PACKAGE_PROGRAMS[@]}" "${DESKTOP_PROGRAMS[@]}"
-  "${SCREEN_TOOLS_PROGRAMS[@]}" lintian:lintian desktop-file-validate:desktop-file-utils
-  gio:libglib2.0-bin identify:imagemagick apt-get:apt dpkg:dpkg)
+# Their test: the packages' own checks (lintian, the menu entry, the icons through
+# ImageMagick), and the end-to-end suite played on the installed .deb and the
+# tarball.
+PACKAGE_TEST_PACKAGES=("${PACKAGE_PACKAGES[@]}" "${TEST_PACKAGES[@]}" lintian desktop-file-utils
+  imagemagick)
+PACKAGE_TEST_PROGRAMS=("${PACKAGE_PROGRAMS[@]}" "${TEST_PROGRAMS[@]}" lintian:lintian
+  desktop-file-validate:desktop-file-utils identify:imagemagick convert:imagemagick
+  compare:imagemagick apt-get:apt dpkg:dpkg)
 
 # Windows: the mingw-w64 cross compiler, and dpkg-dev to unpack Debian's SDL sources.
 WINDOWS_BUILD_PACKAGES=(cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools dpkg-dev)
 WINDOWS_BUILD_PROGRAMS=(cmake:cmake make:make
   x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix dpkg-source:dpkg-dev)
-# Its smoke test: Wine with the X libraries that Wine only recommends; x11-xserver-utils for
-# xset (the held-key cases set the server's auto-repeat); binutils for the .exe's imports.
-WINDOWS_TEST_PACKAGES=("${WINDOWS_BUILD_PACKAGES[@]}" "${DESKTOP_PACKAGES[@]}"
-  "${SCREEN_TOOLS_PACKAGES[@]}" binutils-mingw-w64-x86-64 wine wine64 x11-xserver-utils
-  libxcomposite1 libxcursor1 libxfixes3 libxi6 libxinerama1 libxrandr2 libxrender1 libxxf86vm1)
-WINDOWS_TEST_PROGRAMS=("${WINDOWS_BUILD_PROGRAMS[@]}" "${DESKTOP_PROGRAMS[@]}"
-  "${SCREEN_TOOLS_PROGRAMS[@]}" x86_64-w64-mingw32-objdump:binutils-mingw-w64-x86-64
-  wine:wine wineboot:wine wineserver:wine xwininfo:x11-utils xev:x11-utils
-  xset:x11-xserver-utils)
+# Its test: the .exe's imports (binutils), then the end-to-end suite played on it under Wine,
+# with the X libraries that Wine only recommends.
+WINDOWS_TEST_PACKAGES=("${WINDOWS_BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+  binutils-mingw-w64-x86-64 wine wine64 libxcomposite1 libxcursor1 libxfixes3 libxi6
+  libxinerama1 libxrandr2 libxrender1 libxxf86vm1)
+WINDOWS_TEST_PROGRAMS=("${WINDOWS_BUILD_PROGRAMS[@]}" "${TEST_PROGRAMS[@]}"
+  x86_64-w64-mingw32-objdump:binutils-mingw-w64-x86-64 wine:wine wineboot:wine
+  wineserver:wine)
 
 # The browser build: Debian's emscripten (no emsdk, no downloads while building), dpkg-dev to
 # unpack Debian's SDL sources, zopfli to compress the page's files; python3 serves the page

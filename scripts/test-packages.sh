@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Checks the player packages the way a player gets them: builds both with scripts/package.sh,
-# runs lintian on the .deb, installs it, starts `quillmoor` from another directory under Xvfb,
-# waits for the title frame, quits with Escape, removes the package and checks that nothing
-# is left; then does the same with the tarball's own launcher, unpacked in a temporary
-# directory. Ends with "N passed, N failed".
+# checks what only a package can show (lintian, the .deb's dependencies, its menu entry and
+# icons, that its removal leaves nothing; that the tarball carries no menu entry and stays
+# unchanged when played), and plays each with the end-to-end suite: the installed .deb
+# started as its menu entry starts it, the tarball through its own launcher, every case that
+# can apply. A launcher found on PATH (the .deb's in /usr/games, a symlink to the tarball's)
+# plays one case from an empty directory, which must stay empty. Ends with
+# "packages: N passed, N failed".
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # Said before anything is built: installing and removing the .deb needs root.
@@ -12,15 +15,14 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 1
 fi
 source "$root/scripts/packages.sh"
-source "$root/scripts/virtual-desktop.sh"
+source "$root/scripts/e2e-suite.sh"
 needs PACKAGE_TEST
 "$root/scripts/package.sh"
+build_e2e_suite
 
 version=$(sed -n 's/^project(Quillmoor VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 deb="$root/dist/quillmoor_${version}_amd64.deb"
 tarball="$root/dist/quillmoor-${version}-linux-x86_64.tar.gz"
-failures_dir="$root/build-package/test-packages"
-rm -rf "$failures_dir"
 
 work=$(mktemp -d /tmp/quillmoor-packages.XXXXXX)
 passed=0
@@ -42,124 +44,37 @@ expect_equal() {
 }
 
 installed_by_us=false
-background_pids=()
 cleanup() {
-  for pid in "${background_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  stop_virtual_desktop
   if $installed_by_us; then dpkg --purge quillmoor >/dev/null 2>&1 || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# --- A desktop of our own: Xvfb with openbox, which gives new windows the focus. ---------
-start_virtual_desktop "$work/desktop"
-# The game allows one copy per user, and the packaged game has no setting to move its lock:
-# it locks where a player's copy does, so no other copy of the packaged game may run for this
-# user meanwhile (the test harnesses' copies lock apart, in directories of their own).
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset SDL_VIDEODRIVER
+# A launcher changes to the game's data directory itself, so the suite's cases that start the
+# game where its images are missing cannot apply.
+export QUILLMOOR_E2E_LIMITS=own-directory
 
-# The game draws its images opaque, so transparent pixels show their stored colour.
-convert "$root/01_Images/title_back.png" -alpha off "$work/title_expected.png"
-
-# Waits until the game's window shows the title background on three screenshots in a row.
-# SDL may replace its first window, so the window is looked up again for every screenshot.
-# Prints the window id; on failure prints what the last screenshot showed.
-wait_for_title_frame() {
-  local label=$1 deadline=$((SECONDS + 20)) matches=0 window="" difference="no window"
-  while [ $SECONDS -lt $deadline ]; do
-    window=$(xdotool search --onlyvisible --name '^Quillmoor$' 2>/dev/null | head -n 1 || true)
-    if [ -n "$window" ] && xwd -id "$window" -silent >"$work/shot.xwd" 2>/dev/null; then
-      difference=$(compare -metric AE "xwd:$work/shot.xwd" "$work/title_expected.png" null: 2>&1 ||
-        true)
-      if [ "$difference" = 0 ]; then
-        matches=$((matches + 1))
-        if [ $matches -ge 3 ]; then
-          echo "$window"
-          return 0
-        fi
-      else
-        matches=0
-      fi
-    fi
-    sleep 0.2
-  done
-  mkdir -p "$failures_dir"
-  if [ -s "$work/shot.xwd" ]; then convert "xwd:$work/shot.xwd" "$failures_dir/$label.png"; fi
-  echo "$difference pixels differ (last screenshot: $failures_dir/$label.png)"
-  return 1
+# suite_passes LABEL COMMAND DIRECTORY [CTEST_OPTION...]: the suite's run counts as one check.
+suite_passes() {
+  if QUILLMOOR_E2E_COMMAND=$2 QUILLMOOR_E2E_DIRECTORY=$3 run_e2e_suite "$1" "${@:4}"; then
+    pass "$1: the end-to-end suite passes"
+  else
+    fail "$1: the end-to-end suite passes" "every case passed or skipped" "a case failed"
+  fi
 }
 
-# quits_with_escape PID WINDOW: holds Escape down on the game's window until the process
-# has ended, as a player keeps a key down until the game reacts. SDL on X11 counts a gained
-# focus only at the next event it handles, and the game sleeps while it is not focused: the
-# pointer moving over the window, as a player's hand does, is that event; once focused, the
-# game reads Escape as held. A game still running after 10 s is killed, and the answer is
-# false.
-quits_with_escape() {
-  local pid=$1 window=$2 step
-  xdotool windowactivate --sync "$window" 2>/dev/null || true
-  xdotool keydown Escape
-  for step in $(seq 100); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      xdotool keyup Escape
-      return 0
-    fi
-    xdotool mousemove --window "$window" $((10 + step % 2 * 10)) 10 2>/dev/null || true
-    sleep 0.1
-  done
-  xdotool keyup Escape
-  kill -9 "$pid" 2>/dev/null || true
-  return 1
-}
-
-# play LABEL COMMAND...: starts the command in an empty directory of its own, checks the
-# title frame, quits with Escape and checks the exit code and that no file was written.
-play() {
+# play_suite LABEL COMMAND...: the whole suite, the game started by the command (its words
+# joined by spaces) in an empty directory of its own, which must stay empty.
+# play_one_case LABEL COMMAND...: the same with the case that goes round the three screens.
+play_suite() {
   local label=$1
   shift
-  local cwd="$work/cwd-$label" window pid status=0
-  mkdir -p "$cwd"
-  (cd "$cwd" && exec "$@") >"$work/$label.log" 2>&1 &
-  pid=$!
-  background_pids+=("$pid")
-  if window=$(wait_for_title_frame "$label"); then
-    pass "$label: window titled Quillmoor shows the title background"
-    if ! quits_with_escape "$pid" "$window"; then
-      fail "$label: Escape ends the game" "exit within 10 s" "still running"
-    fi
-  else
-    fail "$label: window titled Quillmoor shows the title background" "0 pixels differ" "$window"
-    kill -9 "$pid" 2>/dev/null || true
-  fi
-  wait "$pid" || status=$?
-  expect_equal "$label: exit code" 0 "$status"
-  if [ "$status" != 0 ]; then sed 's/^/     game: /' "$work/$label.log"; fi
-  expect_equal "$label: no file written in the working directory" "" "$(ls -A "$cwd")"
+  mkdir -p "$work/cwd-$label"
+  suite_passes "$label" "$*" "$work/cwd-$label" ${play_filter:+--tests-regex "$play_filter"}
+  expect_equal "$label: no file written in the working directory" "" "$(ls -A "$work/cwd-$label")"
 }
-
-# play_from_menu ENTRY: starts the game the way a desktop's menu does, through GLib's
-# launcher, which honours Exec= and Path=; checks the title frame and that Escape ends it.
-# The game is then no child of ours, so its exit code cannot be seen here.
-play_from_menu() {
-  local window pid=""
-  gio launch "$1" >"$work/menu.log" 2>&1 || cat "$work/menu.log"
-  if window=$(wait_for_title_frame menu); then
-    pass "menu: window titled Quillmoor shows the title background"
-    pid=$(xdotool getwindowpid "$window")
-    if quits_with_escape "$pid" "$window"; then
-      pass "menu: Escape ends the game"
-    else
-      fail "menu: Escape ends the game" "exit within 10 s" "still running"
-    fi
-  else
-    fail "menu: window titled Quillmoor shows the title background" "0 pixels differ" "$window"
-    for window in $(xdotool search --name '^Quillmoor$' 2>/dev/null || true); do
-      pid=$(xdotool getwindowpid "$window" 2>/dev/null || true)
-      if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
-    done
-  fi
+play_one_case() {
+  play_filter=ReturnCyclesTitleConquestTerminal play_suite "$@"
 }
 
 # --- The .deb ---------------------------------------------------------------------------
@@ -214,9 +129,10 @@ for size in 64 128 256; do
     "0 pixels differ" \
     "$(compare -metric AE "$icon" "$work/icon-expected.png" null: 2>&1 || true) pixels differ"
 done
+# As the menu starts it: the entry's Exec= in its Path=.
+suite_passes deb-menu "$(entry_value Exec)" "$(entry_value Path)"
 # Debian puts /usr/games on a player's PATH; root's PATH lacks it.
-play deb env PATH="/usr/games:$PATH" quillmoor
-play_from_menu "$entry"
+play_one_case deb-path /usr/bin/env "PATH=/usr/games:$PATH" quillmoor
 
 echo "== remove quillmoor"
 dpkg --purge quillmoor >/dev/null
@@ -235,13 +151,13 @@ tree="$work/unpacked/quillmoor-${version}-linux-x86_64"
 expect_equal "the tarball carries no menu entry" "" "$(find "$tree" -name '*.desktop')"
 snapshot() { (cd "$tree" && find . -exec stat -c '%n %s %Y' {} + | sort); }
 snapshot >"$work/tree-before"
-play tarball "$tree/bin/quillmoor"
+play_suite tarball "$tree/bin/quillmoor"
 mkdir "$work/path-bin"
 ln -s "$tree/bin/quillmoor" "$work/path-bin/quillmoor"
-play tarball-symlink env PATH="$work/path-bin:$PATH" quillmoor
+play_one_case tarball-symlink /usr/bin/env "PATH=$work/path-bin:$PATH" quillmoor
 expect_equal "the unpacked tree is unchanged after playing" "" \
   "$(snapshot | diff "$work/tree-before" - || true)"
 rm -rf "$work/unpacked"
 
-echo "$passed passed, $failed failed"
+echo "packages: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

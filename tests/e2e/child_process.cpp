@@ -21,11 +21,32 @@ std::string ExitStatus::describe() const {
   return exited ? "exit code " + std::to_string(code) : "killed by signal " + std::to_string(code);
 }
 
+namespace {
+
+// A program named without a slash is looked up on the harness's PATH, as a shell would.
+std::string programPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  if (program.find('/') != std::string::npos || path == nullptr) {
+    return program;
+  }
+  std::istringstream directories(path);
+  for (std::string directory; std::getline(directories, directory, ':');) {
+    const std::string candidate = (directory.empty() ? "." : directory) + "/" + program;
+    if (access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+  }
+  return program;
+}
+
+}  // namespace
+
 ChildProcess::ChildProcess(const LaunchOptions& options) {
   if (options.arguments.empty()) {
     throw std::invalid_argument("ChildProcess: no program given");
   }
   // Everything the child needs is prepared before fork: only async-signal-safe calls after.
+  const std::string program = programPath(options.arguments.front());
   std::vector<char*> argv;
   for (const std::string& argument : options.arguments) {
     argv.push_back(const_cast<char*>(argument.c_str()));
@@ -81,7 +102,7 @@ ChildProcess::ChildProcess(const LaunchOptions& options) {
     if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) {
       _exit(126);
     }
-    execve(argv[0], argv.data(), envp.data());
+    execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
 }
@@ -138,27 +159,52 @@ void ChildProcess::stop() {
   }
 }
 
-long ChildProcess::cpuTicks() const {
-  std::ifstream statFile("/proc/" + std::to_string(pid_) + "/stat");
+namespace {
+
+// Fields 3 to 15 of /proc/<pid>/stat (state to stime); empty when the process is gone.
+std::vector<std::string> statFields(pid_t pid) {
+  std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
   std::string text((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
   // The command name may hold spaces and parentheses: fields are counted after the last ')'.
   const std::size_t nameEnd = text.rfind(')');
+  std::vector<std::string> fields;
   if (nameEnd == std::string::npos) {
+    return fields;
+  }
+  std::istringstream stream(text.substr(nameEnd + 2));
+  std::string field;
+  for (int index = 3; index <= 15 && stream >> field; ++index) {
+    fields.push_back(field);
+  }
+  return fields;
+}
+
+constexpr std::size_t kParentField = 4 - 3;
+constexpr std::size_t kUserTicksField = 14 - 3;
+constexpr std::size_t kSystemTicksField = 15 - 3;
+
+}  // namespace
+
+bool ChildProcess::isSelfOrDescendant(pid_t other) const {
+  for (pid_t current = other; current > 1;) {
+    if (current == pid_) {
+      return true;
+    }
+    const std::vector<std::string> fields = statFields(current);
+    if (fields.size() <= kParentField) {
+      return false;
+    }
+    current = static_cast<pid_t>(std::stol(fields[kParentField]));
+  }
+  return false;
+}
+
+long ChildProcess::cpuTicks() const {
+  const std::vector<std::string> fields = statFields(pid_);
+  if (fields.size() <= kSystemTicksField) {
     return -1;
   }
-  std::istringstream fields(text.substr(nameEnd + 2));
-  std::string field;
-  long userTicks = 0;
-  long systemTicks = 0;
-  // After the name: state is field 3; utime and stime are fields 14 and 15.
-  for (int index = 3; index <= 15 && fields >> field; ++index) {
-    if (index == 14) {
-      userTicks = std::stol(field);
-    } else if (index == 15) {
-      systemTicks = std::stol(field);
-    }
-  }
-  return userTicks + systemTicks;
+  return std::stol(fields[kUserTicksField]) + std::stol(fields[kSystemTicksField]);
 }
 
 }  // namespace e2e

@@ -36,6 +36,8 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   pid_t pid() const { return pid_; }
+  // Whether `other` is this process or was started by it, or by one it started.
+  bool isSelfOrDescendant(pid_t other) const;
   bool isRunning();
   // Waits up to timeout for the process to end; nothing when it is still running.
   std::optional<ExitStatus> waitForExit(std::chrono::milliseconds timeout);

@@ -51,12 +51,26 @@ void GameTest::TearDown() {
   session_.reset();
 }
 
-RunningGame& GameTest::launch(const std::string& workingDirectory) {
-  games_.push_back(std::make_unique<RunningGame>(*session_, kGameBinary, workingDirectory));
+RunningGame& GameTest::launch(const std::optional<std::string>& workingDirectory) {
+  const GameLaunch& settings = gameLaunch();
+  const bool alone = std::none_of(games_.begin(), games_.end(),
+                                  [](auto& game) { return game->process().isRunning(); });
+  if (alone && !settings.resetCommand.empty()) {
+    LaunchOptions reset;
+    reset.arguments = settings.resetCommand;
+    reset.outputFile = session_->scratchDirectory() + "/reset.log";
+    ChildProcess resetting(reset);
+    if (!resetting.waitForExit(kExitTimeout)) {
+      ADD_FAILURE() << "the reset command " << settings.resetCommand.front() << " still ran after "
+                    << kExitTimeout.count() << " ms";
+    }
+  }
+  games_.push_back(std::make_unique<RunningGame>(*session_, settings,
+                                                 workingDirectory.value_or(settings.directory)));
   return *games_.back();
 }
 
-RunningGame* GameTest::launchReady(const std::string& workingDirectory) {
+RunningGame* GameTest::launchReady(const std::optional<std::string>& workingDirectory) {
   RunningGame& game = launch(workingDirectory);
   if (!game.waitForWindow()) {
     ADD_FAILURE() << "expected a viewable window titled \"Quillmoor\" from pid "

@@ -25,12 +25,14 @@ class GameTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Starts a copy of the game in workingDirectory (the repository root by default, where
-  // 01_Images lives); it is stopped, if still running, when the test ends.
-  RunningGame& launch(const std::string& workingDirectory = kSourceRoot);
+  // Starts a copy of the game in workingDirectory (by default where the launch says: the
+  // repository root, where 01_Images lives, for the built game); it is stopped, if still
+  // running, when the test ends. A copy started while no other copy of the test runs starts
+  // from a known state: the launch's reset command has run first.
+  RunningGame& launch(const std::optional<std::string>& workingDirectory = std::nullopt);
   // launch, then wait for its window and until it handles events; nullptr on failure
   // (already reported).
-  RunningGame* launchReady(const std::string& workingDirectory = kSourceRoot);
+  RunningGame* launchReady(const std::optional<std::string>& workingDirectory = std::nullopt);
 
   // The game shows exactly `expected` on several screenshots in a row within the timeout.
   // On failure the message names the difference, and both frames are saved as PNGs.

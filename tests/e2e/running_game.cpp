@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "expected_screens.h"
 #include "present_log.h"
 
 namespace e2e {
@@ -11,21 +12,30 @@ namespace e2e {
 namespace {
 
 // Each game of a session logs its presents into a file of its own.
-std::string newPresentLog(XSession& session) {
+std::string newPresentLog(XSession& session, const GameLaunch& launch) {
   static int games = 0;
+  if (launch.has(Limit::kNoPresentShim)) {
+    return "";
+  }
   return session.scratchDirectory() + "/presents-" + std::to_string(++games) + ".log";
 }
 
-LaunchOptions gameLaunch(XSession& session, const std::string& binary,
-                         const std::string& workingDirectory, const std::string& presentLog) {
+LaunchOptions gameLaunchOptions(XSession& session, const GameLaunch& launch,
+                                const std::string& workingDirectory,
+                                const std::string& presentLog) {
   LaunchOptions options;
-  options.arguments = {binary};
+  options.arguments = launch.command;
   options.workingDirectory = workingDirectory;
+  // The test game keeps its single-copy lock in this session's own directory, so that copies
+  // elsewhere on the machine (another test, a player) neither refuse ours nor are refused. A
+  // packaged game has no such setting: it locks where a player's copy does.
   options.environment = {{"DISPLAY", session.displayName()},
                          {"XDG_RUNTIME_DIR", session.runtimeDirectory()},
-                         {"QUILLMOOR_TEST_LOCK_DIR", session.runtimeDirectory()},
-                         {"LD_PRELOAD", preloadWithPresentShim(QUILLMOOR_PRESENT_SHIM)},
-                         {"PRESENT_SHIM_LOG", presentLog}};
+                         {"QUILLMOOR_TEST_LOCK_DIR", session.runtimeDirectory()}};
+  if (!presentLog.empty()) {
+    options.environment["LD_PRELOAD"] = preloadWithPresentShim(QUILLMOOR_PRESENT_SHIM);
+    options.environment["PRESENT_SHIM_LOG"] = presentLog;
+  }
   options.removedEnvironment = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
   return options;
 }
@@ -45,17 +55,22 @@ bool waitFor(std::chrono::milliseconds timeout, Condition condition) {
 
 }  // namespace
 
-RunningGame::RunningGame(XSession& session, const std::string& binary,
+RunningGame::RunningGame(XSession& session, const GameLaunch& launch,
                          const std::string& workingDirectory)
     : session_(session),
-      presentLog_(newPresentLog(session)),
-      process_(gameLaunch(session, binary, workingDirectory, presentLog_)) {}
+      presentLog_(newPresentLog(session, launch)),
+      drawingsBefore_(presentLog_.empty() && session.client().watchDrawing()
+                          ? session.client().drawingsSoFar()
+                          : DrawingMark{}),
+      process_(gameLaunchOptions(session, launch, workingDirectory, presentLog_)) {}
 
 std::optional<Window> RunningGame::waitForWindow(std::chrono::milliseconds timeout) {
   XClient& client = session_.client();
   auto findOurs = [&]() -> Window {
     for (Window candidate : client.clientWindows()) {
-      if (client.windowPid(candidate) == process_.pid() &&
+      const std::optional<pid_t> owner = client.windowPid(candidate);
+      // A launcher may start the game as a process of its own.
+      if (owner && process_.isSelfOrDescendant(*owner) &&
           client.windowTitle(candidate) == "Quillmoor" && client.isViewable(candidate)) {
         return candidate;
       }
@@ -104,6 +119,18 @@ std::string RunningGame::describeWindows() {
 }
 
 std::size_t RunningGame::framesPresented() {
+  if (presentLog_.empty()) {
+    if (window_ != 0) {
+      return session_.client().drawnFramesSince(drawingsBefore_,
+                                                session_.client().placeOnScreen(window_));
+    }
+    // Before its window is known, a frame is told by its size from what the window manager
+    // draws: a title bar or border is smaller, a new window's frame filled with its
+    // background larger.
+    constexpr DrawingSizes kFrameSizes{static_cast<long>(kScreenWidth) * kScreenHeight / 4,
+                                       kScreenWidth, kScreenHeight};
+    return session_.client().drawnFramesSince(drawingsBefore_, std::nullopt, kFrameSizes);
+  }
   return readPresentLog(presentLog_).presentTimes.size();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "child_process.h"
+#include "game_launch.h"
 #include "x_session.h"
 
 namespace e2e {
@@ -21,8 +22,10 @@ inline constexpr auto kExitTimeout = 15s;
 
 class RunningGame {
  public:
-  // Starts the game binary in workingDirectory on the session's display.
-  RunningGame(XSession& session, const std::string& binary, const std::string& workingDirectory);
+  // Starts the game as `launch` says, in workingDirectory, on the session's display. Its
+  // frames are counted by the present shim preloaded into it, or, where the shim cannot see
+  // them (Limit::kNoPresentShim), from what is drawn on the screen.
+  RunningGame(XSession& session, const GameLaunch& launch, const std::string& workingDirectory);
 
   ChildProcess& process() { return process_; }
   Window window() const { return window_; }
@@ -40,10 +43,12 @@ class RunningGame {
   bool ping(std::chrono::milliseconds timeout = 5s);
   std::optional<Frame> screenshot(std::optional<Region> part = std::nullopt);
 
-  // Frames the game has presented so far, as the present shim preloaded into it counts them;
-  // a paused window's repaint is no frame.
+  // Frames the game has presented so far, as the present shim preloaded into it counts them
+  // (a paused window's repaint is no frame). Seen from outside: frames drawn over its window
+  // since it started, or anywhere on the screen before its window is known.
   std::size_t framesPresented();
-  // Repaints so far: the last frame shown again while the game handled an event.
+  // Repaints so far: the last frame shown again while the game handled an event. Only the
+  // present shim tells these apart.
   std::size_t repaintsPresented();
   // Waits until the game has presented `frames` frames more than `since`; false when the
   // time is up or the game has ended.
@@ -76,7 +81,8 @@ class RunningGame {
 
  private:
   XSession& session_;
-  std::string presentLog_;  // written by the present shim in the game
+  std::string presentLog_;      // written by the present shim in the game; empty without one
+  DrawingMark drawingsBefore_;  // the screen's drawings before the game started
   ChildProcess process_;
   Window window_ = 0;
 };

@@ -1,6 +1,7 @@
 // Keys already down when the window becomes active, at launch or coming back from another
 // window, count as held: the game acts on them at once, and their auto-repeat is no new press.
 #include <thread>
+#include <vector>
 
 #include "game_test.h"
 
@@ -13,6 +14,17 @@ enum class HeldFrom {
   kConquestScreen,  // pressed on the conquest screen, once the game shows it
 };
 
+// Where the protagonist stands on the conquest screen.
+struct Cell {
+  int x, y;
+};
+
+// A key held until the conquest screen shows the protagonist at `at`, then let go.
+struct Step {
+  const char* key;
+  Cell at;
+};
+
 struct HeldKeyCase {
   const char* name;
   const char* key;
@@ -21,11 +33,15 @@ struct HeldKeyCase {
   // With auto-repeat off a key the game missed stays missed; on, its repeat would be taken
   // for a new press.
   bool autoRepeat;
-  bool exitsWithZero;  // else the game ends on the conquest screen with the protagonist at x
-  int protagonistX;
+  bool exitsWithZero;  // else the game shows the conquest screen with the protagonist at `held`
+  Cell held;
   // Once let go, a new press of the key must act: a held key the game took from the system,
   // whose release the window's own events never carried, must not stay held.
-  bool nextPressSwitchesScreen;  // else it walks one more tile
+  bool nextPressSwitchesScreen;  // else the protagonist walks on to `next`
+  Cell next;
+  // From the conquest screen's first frame to where the key goes down, one key at a time (no
+  // key twice in a row: a press right after its own release could pass for the key held on).
+  std::vector<Step> steps;
 };
 
 // A failure names the case, not its bytes.
@@ -33,18 +49,38 @@ void PrintTo(const HeldKeyCase& heldCase, std::ostream* out) {
   *out << heldCase.name;
 }
 
+constexpr Cell kStart{kStartX, kStartY};
+constexpr Cell kNoCell{-1, -1};
+
+// Every arrow and both Enter keys. Each arrow held through a focus loss walks exactly one
+// tile: under Windows the key state's virtual key must be taken back to the arrow's own
+// (extended) scan code, not the keypad key that shares it. One case to a row, so that the
+// table reads as one.
+// clang-format off
 const HeldKeyCase kHeldKeyCases[] = {
     {"EscapeHeldAtLaunchQuitsBeforeTheFirstFrame", "Escape", HeldFrom::kBeforeLaunch, false, false,
-     true, 0, false},
+     true, kNoCell, false, kNoCell, {}},
     {"ReturnHeldAtLaunchSwitchesToConquestOnce", "Return", HeldFrom::kBeforeLaunch, false, false,
-     false, kStartX, true},
-    {"RightHeldThroughFocusLossWalksOneTile", "Right", HeldFrom::kConquestScreen, true, true, false,
-     kStartX + kTile, false},
-    {"RightHeldThroughFocusLossWithoutRepeatWalksOneTile", "Right", HeldFrom::kConquestScreen, true,
-     false, false, kStartX + kTile, false},
+     false, kStart, true, kNoCell, {}},
+    {"KeypadEnterHeldAtLaunchSwitchesToConquestOnce", "KP_Enter", HeldFrom::kBeforeLaunch, false,
+     false, false, kStart, true, kNoCell, {}},
+    {"RightHeldThroughFocusLossWalksOneTile", "Right", HeldFrom::kConquestScreen, true, true,
+     false, {420, 0}, false, {480, 0}, {}},
+    {"RightHeldThroughFocusLossWithoutRepeatWalksOneTile", "Right", HeldFrom::kConquestScreen,
+     true, false, false, {420, 0}, false, {480, 0}, {}},
+    {"DownHeldThroughFocusLossWalksOneTile", "Down", HeldFrom::kConquestScreen, true, true,
+     false, {360, 60}, false, {360, 120}, {}},
+    {"LeftHeldThroughFocusLossWalksOneTile", "Left", HeldFrom::kConquestScreen, true, true,
+     false, {360, 60}, false, {300, 60}, {{"Down", {360, 60}}, {"Right", {420, 60}}}},
+    {"UpHeldThroughFocusLossWalksOneTile", "Up", HeldFrom::kConquestScreen, true, true,
+     false, {420, 60}, false, {420, 0},
+     {{"Down", {360, 60}}, {"Right", {420, 60}}, {"Down", {420, 120}}}},
     {"ReturnHeldThroughFocusLossStaysOnConquest", "Return", HeldFrom::kTitleScreen, true, true,
-     false, kStartX, true},
+     false, kStart, true, kNoCell, {}},
+    {"KeypadEnterHeldThroughFocusLossStaysOnConquest", "KP_Enter", HeldFrom::kTitleScreen, true,
+     true, false, kStart, true, kNoCell, {}},
 };
+// clang-format on
 
 class HeldKeyTest : public GameTest, public ::testing::WithParamInterface<HeldKeyCase> {
  protected:
@@ -76,6 +112,10 @@ TEST_P(HeldKeyTest, ActsOnceOnAKeyHeldWhenTheWindowBecomesActive) {
 
   RunningGame* game = nullptr;
   if (heldCase.heldFrom == HeldFrom::kBeforeLaunch) {
+    if (const auto why = gameLaunch().whyNot(Limit::kWineEscapeAtLaunch);
+        why && heldCase.exitsWithZero) {
+      GTEST_SKIP() << *why;
+    }
     client.keyDown(heldCase.key);
     if (heldCase.exitsWithZero) {
       RunningGame& quitting = launch();
@@ -92,10 +132,14 @@ TEST_P(HeldKeyTest, ActsOnceOnAKeyHeldWhenTheWindowBecomesActive) {
     ASSERT_TRUE(showsSteadily(*game, screens_->title(), "title"));
     if (heldCase.heldFrom == HeldFrom::kConquestScreen) {
       ASSERT_TRUE(pressUntilShown(*game, "Return", screens_->conquest(kStartX), "conquest"));
+      for (const Step& step : heldCase.steps) {
+        ASSERT_TRUE(pressUntilShown(*game, step.key, screens_->conquest(step.at.x, step.at.y),
+                                    std::string("on the way, ") + step.key));
+      }
     }
     client.keyDown(heldCase.key);
   }
-  const Frame& expected = screens_->conquest(heldCase.protagonistX);
+  const Frame& expected = screens_->conquest(heldCase.held.x, heldCase.held.y);
   ASSERT_TRUE(showsSteadily(*game, expected, std::string(heldCase.key) + " held"));
 
   if (heldCase.throughFocusLoss) {
@@ -109,7 +153,7 @@ TEST_P(HeldKeyTest, ActsOnceOnAKeyHeldWhenTheWindowBecomesActive) {
   EXPECT_TRUE(showsSteadily(*game,
                             heldCase.nextPressSwitchesScreen
                                 ? screens_->terminal()
-                                : screens_->conquest(heldCase.protagonistX + kTile),
+                                : screens_->conquest(heldCase.next.x, heldCase.next.y),
                             std::string(heldCase.key) + " pressed again"));
   // Still running and answering, so the checks above saw a live game.
   EXPECT_TRUE(game->ping()) << "the game stopped answering";

@@ -7,7 +7,15 @@
 namespace e2e {
 namespace {
 
-class MissingImagesTest : public GameTest {};
+class MissingImagesTest : public GameTest {
+ protected:
+  void SetUp() override {
+    if (const auto why = gameLaunch().whyNot(Limit::kOwnDirectory)) {
+      GTEST_SKIP() << *why;
+    }
+    GameTest::SetUp();
+  }
+};
 
 // Every screen is black, so the window cannot show what the keys do. What can be seen: each
 // press is read by a frame of the game (it goes on presenting frames), the game still answers

@@ -59,6 +59,9 @@ class PausedWindowTest : public GameTest {
 };
 
 TEST_F(PausedWindowTest, UncoveredItShowsItsLastFrameAndThenGlidesOn) {
+  if (const auto why = gameLaunch().whyNot(Limit::kNoPresentShim)) {
+    GTEST_SKIP() << *why;
+  }
   RunningGame* game = launchReady();
   ASSERT_NE(game, nullptr);
   ASSERT_TRUE(showsSteadily(*game, screens_->title(), "title"));

@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <algorithm>
 #include <memory>
@@ -14,6 +15,13 @@
 namespace e2e {
 
 namespace {
+
+// A frame put on the screen in several pieces reaches the server within this of its first.
+constexpr Time kOneFrameSpanMs = 4;
+
+bool overlaps(const Region& a, const Region& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
 
 // Windows vanish under the harness (a game quitting): such errors are expected, not fatal.
 int ignoreXError(Display*, XErrorEvent*) {
@@ -368,6 +376,54 @@ std::vector<Window> XClient::takeCreatedWindows() {
   return created;
 }
 
+bool XClient::watchDrawing() {
+  if (damageEventBase_ >= 0) {
+    return true;
+  }
+  int errorBase = 0;
+  if (!XDamageQueryExtension(display_, &damageEventBase_, &errorBase)) {
+    damageEventBase_ = -1;
+    return false;
+  }
+  int major = 1;
+  int minor = 1;
+  XDamageQueryVersion(display_, &major, &minor);
+  // On the root window, drawing into any window on it is reported, in screen coordinates.
+  XDamageCreate(display_, root_, XDamageReportRawRectangles);
+  XSync(display_, False);
+  return true;
+}
+
+DrawingMark XClient::drawingsSoFar() {
+  drainEvents();
+  return DrawingMark{drawings_.size(), reparents_};
+}
+
+std::size_t XClient::drawnFramesSince(const DrawingMark& mark, std::optional<Region> within,
+                                      std::optional<DrawingSizes> sizes) {
+  drainEvents();
+  std::size_t frames = 0;
+  std::optional<Time> frameStart;
+  std::size_t reparentsSeen = mark.reparents;
+  for (std::size_t index = mark.drawings; index < drawings_.size(); ++index) {
+    const Drawing& drawing = drawings_[index];
+    if ((within && !overlaps(drawing.area, *within)) || (sizes && !sizes->admit(drawing.area))) {
+      continue;
+    }
+    // The window manager maps a window it has just taken into its frame, and the server fills
+    // it with its background: the first drawing of a picture's size after that is no frame.
+    if (sizes && drawing.reparentsBefore > reparentsSeen) {
+      reparentsSeen = drawing.reparentsBefore;
+      continue;
+    }
+    if (!frameStart || drawing.time - *frameStart > kOneFrameSpanMs) {
+      frameStart = drawing.time;
+      ++frames;
+    }
+  }
+  return frames;
+}
+
 void XClient::drainEvents() {
   XSync(display_, False);
   const Atom protocols = atom("WM_PROTOCOLS");
@@ -375,7 +431,14 @@ void XClient::drainEvents() {
   while (XPending(display_) > 0) {
     XEvent event;
     XNextEvent(display_, &event);
-    if (event.type == CreateNotify) {
+    if (damageEventBase_ >= 0 && event.type == damageEventBase_ + XDamageNotify) {
+      const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
+      drawings_.push_back(Drawing{
+          damage.timestamp,
+          Region{damage.area.x, damage.area.y, damage.area.width, damage.area.height}, reparents_});
+    } else if (event.type == ReparentNotify) {
+      ++reparents_;
+    } else if (event.type == CreateNotify) {
       createdWindows_.push_back(event.xcreatewindow.window);
     } else if (event.type == ClientMessage && event.xclient.message_type == protocols &&
                static_cast<Atom>(event.xclient.data.l[0]) == pingAtom) {

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <set>
 #include <string>
@@ -18,6 +19,22 @@ namespace e2e {
 struct SizeHints {
   bool hasMinimum = false, hasMaximum = false;
   int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+};
+
+// Sizes of drawing that count: at least a share of a picture's area, and no wider or higher.
+struct DrawingSizes {
+  long minimumArea = 0;
+  int maximumWidth = 0, maximumHeight = 0;
+  bool admit(const Region& area) const {
+    return static_cast<long>(area.width) * area.height >= minimumArea &&
+           area.width <= maximumWidth && area.height <= maximumHeight;
+  }
+};
+
+// Drawings, and windows taken into a window manager's frame, seen so far.
+struct DrawingMark {
+  std::size_t drawings = 0;
+  std::size_t reparents = 0;
 };
 
 class XClient {
@@ -80,10 +97,30 @@ class XClient {
   // Top-level windows created since the last call (watched through the root window).
   std::vector<Window> takeCreatedWindows();
 
- private:
-  Atom atom(const char* name);
+  // Frames seen from outside, for a game whose presents no shim can count: from the first call
+  // on, every drawing the X server reports anywhere on the screen (DAMAGE, raw rectangles) is
+  // kept. False when the server has no DAMAGE extension.
+  bool watchDrawing();
+  // Where the drawings kept stand now: a mark for drawnFramesSince.
+  DrawingMark drawingsSoFar();
+  // Frames drawn since the mark that touched `within` (anywhere when nothing) and, when given,
+  // were of one of those sizes and no new window's background: drawings the server reported
+  // within a few milliseconds of each other are one frame, whose picture may have been put on
+  // the screen in several pieces.
+  std::size_t drawnFramesSince(const DrawingMark& mark, std::optional<Region> within,
+                               std::optional<DrawingSizes> sizes = std::nullopt);
+
   // Where the window's client area lies on the screen; nothing when the window is gone.
   std::optional<Region> placeOnScreen(Window window);
+
+ private:
+  struct Drawing {
+    Time time;
+    Region area;
+    std::size_t reparentsBefore;  // windows the window manager had taken into frames by then
+  };
+
+  Atom atom(const char* name);
   // A WM_PROTOCOLS client message, as a window manager sends it to a window.
   void sendProtocolMessage(Window window, const char* protocol, long stamp);
   void drainEvents();
@@ -95,6 +132,9 @@ class XClient {
   long nextPingStamp_ = 1;
   std::set<long> pingAnswers_;
   std::vector<Window> createdWindows_;
+  int damageEventBase_ = -1;  // -1 until watchDrawing
+  std::vector<Drawing> drawings_;
+  std::size_t reparents_ = 0;
 };
 
 }  // namespace e2e
