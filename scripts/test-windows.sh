@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows zip as a player gets it: builds it, checks what only the zip can show (its
-# listing; a GUI .exe that needs no DLL beyond Windows' own), then plays the .exe under Wine
+# listing; a GUI .exe that needs no DLL beyond Windows' own), runs the platform layer's own
+# Windows cases (tests/windows/layer_checks.cpp), then plays the .exe under Wine
 # (64-bit, a fresh prefix) with the end-to-end suite, every case that can apply to it. Ends
 # with the suite's closing lines and "windows: N passed, N failed" for the zip's own checks
 # and the suite's run together.
@@ -11,6 +12,8 @@ source "$root/scripts/e2e-suite.sh"
 source "$root/scripts/dist.sh"
 needs WINDOWS_TEST
 "$root/scripts/build-windows.sh" >/dev/null
+# The layer's own Windows cases, a console program beside the game's build.
+cmake --build "$root/build-windows/game" --target quillmoor_windows_checks --parallel 2 >/dev/null
 build_e2e_suite
 
 work=$(mktemp -d)
@@ -63,6 +66,21 @@ export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 wineboot --init >"$work/wineboot.log" 2>&1
 wineserver -w
+
+# --- The layer's own cases, before any game runs: the lock's name squatted by an object of
+# another kind, and a stop that must leave no raw keyboard registration behind. -----------
+# The program prints "PASS name" or "FAIL name<TAB>expected<TAB>got" per case, then "DONE".
+checks_done=false
+while IFS=$'\t' read -r line expected got; do
+  case "$line" in
+    "PASS "*) check "layer: ${line#PASS }" passed passed ;;
+    "FAIL "*) check "layer: ${line#FAIL }" "$expected" "$got" ;;
+    DONE) checks_done=true ;;
+  esac
+done < <(timeout 120 wine "$root/build-windows/game/quillmoor_windows_checks.exe" \
+  2>"$work/layer-checks.log" | tr -d '\r' || true)
+check "the layer's checks ran to their end" true "$checks_done"
+[ "$checks_done" = true ] || cat "$work/layer-checks.log" >&2
 # Started from the unpacked folder, as a double-click would (01_Images is found relative to
 # the working directory). A copy started while no other runs gets a fresh wineserver: Wine's
 # own state from the copy before (the keys it last saw down) stays out of the next case. SDL
