@@ -11,8 +11,12 @@ needs() {
   local -n needed_packages="$1_PACKAGES" needed_programs="$1_PROGRAMS"
   local scripts
   scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-  "$scripts/deps.sh" "${needed_packages[@]}"
-  "$scripts/check-programs.sh" "${needed_programs[@]}"
+  # Sets built from sets name a package more than once: each is asked for once.
+  local packages programs
+  mapfile -t packages < <(printf '%s\n' "${needed_packages[@]}" | sort -u)
+  mapfile -t programs < <(printf '%s\n' "${needed_programs[@]}" | sort -u)
+  "$scripts/deps.sh" "${packages[@]}"
+  "$scripts/check-programs.sh" "${programs[@]}"
 }
 
 # libx11-dev: the game reads which keys are held from the X server when its window comes back.
