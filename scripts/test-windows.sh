@@ -10,6 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
 source "$root/scripts/e2e-suite.sh"
 source "$root/scripts/dist.sh"
+source "$root/scripts/virtual-desktop.sh"
 needs WINDOWS_TEST
 "$root/scripts/build-windows.sh" >/dev/null
 # The layer's own Windows cases, a console program beside the game's build.
@@ -70,6 +71,14 @@ wineserver -w
 # --- The layer's own cases, before any game runs: the lock's name squatted by an object of
 # another kind, and a stop that must leave no raw keyboard registration behind. -----------
 # The program prints "PASS name" or "FAIL name<TAB>expected<TAB>got" per case, then "DONE".
+# It opens the layer's window, so it runs on a desktop of its own, in a subshell that keeps
+# that desktop's DISPLAY away from the suite below (each of its cases starts its own).
+(
+  trap stop_virtual_desktop EXIT
+  start_virtual_desktop "$work/desktop"
+  timeout 120 wine "$root/build-windows/game/quillmoor_windows_checks.exe" \
+    >"$work/layer-checks.out" 2>"$work/layer-checks.log" || true
+) || true
 checks_done=false
 while IFS=$'\t' read -r line expected got; do
   case "$line" in
@@ -77,10 +86,10 @@ while IFS=$'\t' read -r line expected got; do
     "FAIL "*) check "layer: ${line#FAIL }" "$expected" "$got" ;;
     DONE) checks_done=true ;;
   esac
-done < <(timeout 120 wine "$root/build-windows/game/quillmoor_windows_checks.exe" \
-  2>"$work/layer-checks.log" | tr -d '\r' || true)
+done < <(tr -d '\r' <"$work/layer-checks.out")
 check "the layer's checks ran to their end" true "$checks_done"
 [ "$checks_done" = true ] || cat "$work/layer-checks.log" >&2
+
 # Started from the unpacked folder, as a double-click would (01_Images is found relative to
 # the working directory). A copy started while no other runs gets a fresh wineserver: Wine's
 # own state from the copy before (the keys it last saw down) stays out of the next case. SDL
