@@ -90,6 +90,7 @@ echo "== Keeping a frame's draws in the real platform layer, against a plain arr
 
 echo
 echo "== The game against the bare SDL2 reference (Xvfb, openbox)"
+# shellcheck disable=SC2034  # read by start_virtual_desktop
 VIRTUAL_DESKTOP_PREFIX=("${priority[@]}")
 desktop_logs=$(mktemp -d)
 trap 'stop_virtual_desktop; rm -rf "$desktop_logs"' EXIT

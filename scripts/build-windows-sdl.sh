@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2034  # configure and the option arrays are read by build_static_sdl
 # Cross-builds static SDL2 and SDL2_image for 64-bit Windows from Debian's own source
 # packages, and installs them into PREFIX (kept there: see scripts/static-sdl.sh).
 # Usage: scripts/build-windows-sdl.sh PREFIX
