@@ -95,7 +95,7 @@ check "the layer's checks ran to their end" true "$checks_done"
 # own state from the copy before (the keys it last saw down) stays out of the next case. SDL
 # is linked into the .exe, so its frames are counted from the window's drawing.
 export QUILLMOOR_E2E_COMMAND="wine $app/quillmoor.exe" QUILLMOOR_E2E_DIRECTORY="$app" \
-  QUILLMOOR_E2E_RESET="wineserver -k" QUILLMOOR_E2E_LIMITS="no-present-shim wine-escape-at-launch"
+  QUILLMOOR_E2E_RESET="wineserver -k" QUILLMOOR_E2E_LIMITS="no-present-shim wine-keys-at-launch"
 suite=passed
 run_e2e_suite windows || suite=failed
 check "the end-to-end suite passes every case that applies to the .exe" passed "$suite"

@@ -24,10 +24,10 @@ const LimitName kLimitNames[] = {
     {Limit::kOwnDirectory, "own-directory",
      "this build's launcher changes to the game's data directory itself, so the game cannot be "
      "started where its images are missing"},
-    {Limit::kWineEscapeAtLaunch, "wine-escape-at-launch",
-     "under Wine 8 Escape already down when the game starts was missed in 3 of 23 runs, each "
-     "copy on a fresh wineserver: the game never saw it and ran on (some 1,400 frames in 15 s); "
-     "Return and keypad Enter held the same way were seen in 16 of 16"},
+    {Limit::kWineKeysAtLaunch, "wine-keys-at-launch",
+     "under Wine 8 a key already down when the game starts is not always seen, each copy on a "
+     "fresh wineserver: Escape was missed in 3 of 23 runs (the game ran on, some 1,400 frames "
+     "in 15 s) and Return in 1 of 17 (the title stayed)"},
 };
 
 std::vector<std::string> words(const char* text) {

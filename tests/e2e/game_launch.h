@@ -24,9 +24,9 @@ enum class Limit {
   kNoPresentShim,
   // "own-directory": the command changes to the game's data directory itself (a launcher).
   kOwnDirectory,
-  // "wine-escape-at-launch": Wine does not always pass Escape already down at launch on to
-  // the game before the frame that would act on it.
-  kWineEscapeAtLaunch,
+  // "wine-keys-at-launch": Wine does not always pass a key already down at launch on to the
+  // game before the frame that would act on it.
+  kWineKeysAtLaunch,
 };
 
 struct GameLaunch {

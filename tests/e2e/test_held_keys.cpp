@@ -112,8 +112,7 @@ TEST_P(HeldKeyTest, ActsOnceOnAKeyHeldWhenTheWindowBecomesActive) {
 
   RunningGame* game = nullptr;
   if (heldCase.heldFrom == HeldFrom::kBeforeLaunch) {
-    if (const auto why = gameLaunch().whyNot(Limit::kWineEscapeAtLaunch);
-        why && heldCase.exitsWithZero) {
+    if (const auto why = gameLaunch().whyNot(Limit::kWineKeysAtLaunch)) {
       GTEST_SKIP() << *why;
     }
     client.keyDown(heldCase.key);
