@@ -6,6 +6,8 @@
 #   build_e2e_suite
 #       Configures build-debug with the tests and builds the suite's two programs (and the
 #       game they default to). Needs the packages of TEST_PACKAGES.
+#   in_suite_build COMMAND...
+#       Runs COMMAND (a program or a function) holding the lock of the suite's build tree.
 #   run_e2e_suite LABEL [CTEST_OPTION...]
 #       Runs the suite's cases through ctest, one at a time: those named "e2e.", which start
 #       the game as the environment says (the platform's own e2e-labelled cases do not), with
@@ -16,17 +18,25 @@
 e2e_suite_source=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 e2e_suite_build="$e2e_suite_source/build-debug"
 
+# in_suite_build COMMAND...: runs COMMAND holding build-debug's lock. scripts/test.sh runs the
+# scripts that build in it or play its suite side by side; two cmakes in one tree, or two
+# ctests writing one tree's logs, would trip over each other.
+in_suite_build() {
+  mkdir -p "$e2e_suite_build"
+  { flock 9 && "$@"; } 9>"$e2e_suite_build/.quillmoor-lock"
+}
+
 build_e2e_suite() {
-  cmake -S "$e2e_suite_source" -B "$e2e_suite_build" -DCMAKE_BUILD_TYPE=Debug -DQUILLMOOR_BUILD_TESTS=ON \
-    >/dev/null
+  in_suite_build cmake -S "$e2e_suite_source" -B "$e2e_suite_build" -DCMAKE_BUILD_TYPE=Debug \
+    -DQUILLMOOR_BUILD_TESTS=ON >/dev/null
   # Both, or ctest stands a failing "NOT_BUILT" case in for the one left unbuilt.
-  cmake --build "$e2e_suite_build" --target quillmoor_e2e_tests quillmoor_window_fault_tests \
-    --parallel 2 >/dev/null
+  in_suite_build cmake --build "$e2e_suite_build" --target quillmoor_e2e_tests \
+    quillmoor_window_fault_tests --parallel 2 >/dev/null
 }
 
 run_e2e_suite() {
   local label=$1
   shift
-  ctest --test-dir "$e2e_suite_build" -L e2e -R '^e2e\.' --output-on-failure "$@" 2>&1 |
-    grep --line-buffered -v '^ *Start ' | sed -u "s|^|$label: |"
+  in_suite_build ctest --test-dir "$e2e_suite_build" -L e2e -R '^e2e\.' --output-on-failure "$@" \
+    2>&1 | grep --line-buffered -v '^ *Start ' | sed -u "s|^|$label: |"
 }

@@ -38,7 +38,8 @@ SCREEN_TOOLS_PROGRAMS=(xdotool:xdotool xwd:x11-apps convert:imagemagick compare:
 # the present shim cannot see into (the Windows .exe).
 TEST_PACKAGES=("${BUILD_PACKAGES[@]}" "${DESKTOP_PACKAGES[@]}" libgtest-dev libxtst-dev
   libxdamage-dev)
-TEST_PROGRAMS=("${BUILD_PROGRAMS[@]}" "${DESKTOP_PROGRAMS[@]}" ctest:cmake)
+# flock (util-linux) keeps the scripts that share the suite's build tree out of each other's way.
+TEST_PROGRAMS=("${BUILD_PROGRAMS[@]}" "${DESKTOP_PROGRAMS[@]}" ctest:cmake flock:util-linux)
 
 PACKAGE_PACKAGES=("${BUILD_PACKAGES[@]}" dpkg-dev file)
 PACKAGE_PROGRAMS=("${BUILD_PROGRAMS[@]}" cpack:cmake dpkg-buildflags:dpkg-dev
@@ -114,8 +115,8 @@ LOAD_PROGRAMS=("${TEST_PROGRAMS[@]}" stress-ng:stress-ng)
 FRESH_ROOT_PACKAGES=(debootstrap git "${DESKTOP_PACKAGES[@]}" xdotool)
 FRESH_ROOT_PROGRAMS=(debootstrap:debootstrap git:git "${DESKTOP_PROGRAMS[@]}" xdotool:xdotool)
 
-# scripts/test.sh: everything its stages install, at once.
+# scripts/test.sh: everything its stages install, at once, and Ninja, which it builds with.
 ALL_TESTS_PACKAGES=("${TEST_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}" "${PACKAGE_TEST_PACKAGES[@]}"
-  "${WINDOWS_TEST_PACKAGES[@]}" "${LINT_PACKAGES[@]}")
+  "${WINDOWS_TEST_PACKAGES[@]}" "${LINT_PACKAGES[@]}" ninja-build)
 ALL_TESTS_PROGRAMS=("${TEST_PROGRAMS[@]}" "${WEB_TEST_PROGRAMS[@]}" "${PACKAGE_TEST_PROGRAMS[@]}"
-  "${WINDOWS_TEST_PROGRAMS[@]}" "${LINT_PROGRAMS[@]}")
+  "${WINDOWS_TEST_PROGRAMS[@]}" "${LINT_PROGRAMS[@]}" ninja:ninja-build)

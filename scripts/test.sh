@@ -3,13 +3,17 @@
 # (unit, platform, robustness, end-to-end in a real window), the browser build in Chromium,
 # the Linux packages and the Windows build played as a player gets them, then static
 # analysis. A failing stage does not stop the others; each prints its time, and the run ends
-# with "test: N passed, N failed" (stages) and fails when one did.
+# with "test: N passed, N failed" (stages) and fails when one did. After the Debug suite the
+# work runs in two lines side by side (see below), so the times of the stages overlap.
 # Usage: scripts/test.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
 # Every package first, so that nothing below stops half-way to install.
 needs ALL_TESTS
+# Ninja starts each of the thousands of compiles below with less work than make does. The
+# scripts this one runs inherit it; a build tree made before keeps the generator it has.
+export CMAKE_GENERATOR=Ninja
 
 logs="$root/build-logs"
 mkdir -p "$logs"
@@ -20,7 +24,8 @@ mkdir -p "$logs"
 web_sdl=$!
 "$root/scripts/build-windows-sdl.sh" "$root/build-windows/sdl" >"$logs/windows-sdl.log" 2>&1 &
 windows_sdl=$!
-trap 'kill "$web_sdl" "$windows_sdl" 2>/dev/null || true' EXIT
+aside_pid=""  # the stages run beside the others (stage_aside)
+trap 'kill "$web_sdl" "$windows_sdl" $aside_pid 2>/dev/null || true' EXIT
 # Their statuses, taken by this shell before the stage that needs one (the stages run in
 # subshells, which cannot wait for them).
 web_sdl_status=0
@@ -64,35 +69,78 @@ windows_suite() {
 passed=()
 failed=()
 skipped=()
+# ended NAME STARTED STATUS: counts the stage and prints its time.
+ended() {
+  if [ "$3" -eq 0 ]; then
+    passed+=("$1")
+    echo "== $1: passed in $((SECONDS - $2)) s"
+  else
+    failed+=("$1")
+    echo "== $1: FAILED in $((SECONDS - $2)) s" >&2
+  fi
+}
 stage() {
-  local name=$1
+  local name=$1 started=$SECONDS status=0
   shift
-  local started=$SECONDS
   echo "== $name"
   # In a subshell of its own, not in the "if": there "set -e" would be switched off inside
   # the stage, and a failed build would go on to test what was built before.
   "$@" &
-  if wait $!; then
-    passed+=("$name")
-    echo "== $name: passed in $((SECONDS - started)) s"
-  else
-    failed+=("$name")
-    echo "== $name: FAILED in $((SECONDS - started)) s" >&2
+  wait $! || status=$?
+  ended "$name" "$started" "$status"
+}
+# stage_aside COMMAND...: starts stages beside the ones that follow, their output kept in
+# build-logs/ until stage_joined prints it whole, so that the two never interleave, and
+# counts them from their closing lines.
+stage_aside() {
+  "$@" >"$logs/aside.log" 2>&1 &
+  aside_pid=$!
+}
+stage_joined() {
+  local status=0 line counted=false
+  wait "$aside_pid" || status=$?
+  echo "== (run beside the stages above)"
+  cat "$logs/aside.log"
+  while IFS= read -r line; do
+    case "$line" in
+      "== "*": passed in "*) passed+=("$(sed 's/^== \(.*\): passed in .*/\1/' <<<"$line")") ;;
+      "== "*": FAILED in "*) failed+=("$(sed 's/^== \(.*\): FAILED in .*/\1/' <<<"$line")") ;;
+      *) continue ;;
+    esac
+    counted=true
+  done <"$logs/aside.log"
+  if [ "$status" -ne 0 ] && ! $counted; then
+    failed+=("the stages run beside the others (no stage ended)")
   fi
 }
 
+# The sanitizer suite, then the packages' suite: both start copies of the game under this
+# user's own lock (the packaged game knows no other place for it), so never together.
+sanitizer_then_packages() {
+  passed=()
+  failed=()
+  stage "sanitizer suite" sanitizer_suite
+  if [ "$(id -u)" -eq 0 ]; then
+    stage "package suite" "$root/scripts/test-packages.sh"
+  fi
+  [ ${#failed[@]} -eq 0 ]
+}
+
 stage "Debug suite" debug_suite
-stage "sanitizer suite" sanitizer_suite
-wait "$web_sdl" || web_sdl_status=$?
-stage "browser suite" web_suite
-if [ "$(id -u)" -eq 0 ]; then
-  stage "package suite" "$root/scripts/test-packages.sh"
-else
-  skipped+=("package suite (installs the .deb: needs root)")
-fi
+# From here two lines of stages run side by side. The sanitizer suite and the package build
+# keep the cores busy; the Windows and browser suites mostly wait on the game's frames, on
+# desktops of their own, and take what that leaves.
+echo "== sanitizer suite, then package suite: beside the stages below; their output follows"
+stage_aside sanitizer_then_packages
 wait "$windows_sdl" || windows_sdl_status=$?
 stage "Windows suite" windows_suite
+wait "$web_sdl" || web_sdl_status=$?
+stage "browser suite" web_suite
 stage "lint" "$root/scripts/lint.sh"
+stage_joined
+if [ "$(id -u)" -ne 0 ]; then
+  skipped+=("package suite (installs the .deb: needs root)")
+fi
 
 for name in "${skipped[@]}"; do
   echo "skipped: $name"
