@@ -12,11 +12,7 @@ source "$root/scripts/static-sdl.sh"
 # the node first on PATH is not Debian's own.
 export NODE_PATH=/usr/share/nodejs
 
-# SDL's configure asks the compiler a few hundred questions. Linked, each answer would cost
-# emscripten a second of generating JavaScript; compiled only, they come out the same (the
-# same SDL_config.h), and a function the headers promise but the library lacks would still
-# stop the game's link, where emscripten refuses undefined symbols.
-configure=(emcmake cmake -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY)
+configure=(emcmake cmake)
 # A page has one thread; the frame loop sleeps through the browser's event loop instead.
 sdl_options=(-DSDL_PTHREADS=OFF)
 image_options=()

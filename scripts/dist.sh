@@ -12,7 +12,9 @@ build_game_against_sdl() {
   shift 2
   "$@" -S "$root" -B "$build/game" -DCMAKE_BUILD_TYPE=Release \
     -DSDL2_DIR="$sdl/lib/cmake/SDL2" -DSDL2_image_DIR="$sdl/lib/cmake/SDL2_image" >/dev/null
-  cmake --build "$build/game" --target quillmoor --parallel 2 >/dev/null
+  # The compiler's and linker's errors come on the build's standard output.
+  cmake --build "$build/game" --target quillmoor --parallel 2 >"$build/game/build.log" 2>&1 ||
+    { tail -n 40 "$build/game/build.log" >&2; return 1; }
 }
 
 # new_stage BUILD NAME: an empty BUILD/stage/NAME to gather the download's files in; prints it.

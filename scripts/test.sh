@@ -97,14 +97,15 @@ stage_aside() {
   aside_pid=$!
 }
 stage_joined() {
-  local status=0 line counted=false
+  local status=0 line name counted=false
   wait "$aside_pid" || status=$?
   echo "== (run beside the stages above)"
   cat "$logs/aside.log"
   while IFS= read -r line; do
+    name=${line#== }
     case "$line" in
-      "== "*": passed in "*) passed+=("$(sed 's/^== \(.*\): passed in .*/\1/' <<<"$line")") ;;
-      "== "*": FAILED in "*) failed+=("$(sed 's/^== \(.*\): FAILED in .*/\1/' <<<"$line")") ;;
+      "== "*": passed in "*) passed+=("${name%: passed in *}") ;;
+      "== "*": FAILED in "*) failed+=("${name%: FAILED in *}") ;;
       *) continue ;;
     esac
     counted=true

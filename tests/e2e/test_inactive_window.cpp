@@ -93,23 +93,38 @@ TEST_F(InactiveWindowTest, MinimisedItUsesNextToNoCpuAndRestoredItCarriesOn) {
 TEST_F(InactiveWindowTest, MinimisedAQueuedGlideWaitsAndIsWalkedAfterRestore) {
   RunningGame* game = onConquestScreen();
   ASSERT_NE(game, nullptr);
-  game->keyDown("Right");
-  ASSERT_TRUE(waitForProtagonistAt(*game, {kGlideRightX[0], kGlideRightX[1]}, 3s))
-      << "expected to catch the first glide at x 410 or 415, got no such frame";
-  ASSERT_TRUE(releaseDuringGlide(*game, "Right", {410, 415, 418, 419, 420}))
-      << "no glide frame read Right up";
-  game->keyDown("Right");
-  const std::vector<int> afterPress = watchGlide(*game, 3, kStartX + 2 * kTile);
-  // Held still while the window manager minimises it, so that the game notices at once.
-  game->process().sendSignal(SIGSTOP);
-  const std::optional<int> frozenAt = protagonistX(*game, {410, 415, 418, 419, 420, 470, 475});
-  game->keyUp("Right");
-  const bool minimised = game->minimise();
-  game->process().sendSignal(SIGCONT);
-  ASSERT_EQ(afterPress.size(), 3u) << "expected three glide frames after the second press";
-  ASSERT_TRUE(minimised) << "openbox did not minimise the window";
-  ASSERT_TRUE(frozenAt && *frozenAt <= kStartX + kTile)
-      << "expected to minimise before the second tile began, got x " << frozenAt.value_or(-1);
+  // Minimise within the first tile; when that came too late (on a busy machine the second
+  // tile may begin first), walk back and try again.
+  std::optional<int> frozenAt;
+  for (int attempt = 0; attempt < 3 && !frozenAt; ++attempt) {
+    ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "start cell"));
+    game->keyDown("Right");
+    ASSERT_TRUE(waitForProtagonistAt(*game, {kGlideRightX[0], kGlideRightX[1]}, 3s))
+        << "expected to catch the first glide at x 410 or 415, got no such frame";
+    ASSERT_TRUE(releaseDuringGlide(*game, "Right", {410, 415, 418, 419, 420}))
+        << "no glide frame read Right up";
+    game->keyDown("Right");
+    const std::vector<int> afterPress = watchGlide(*game, 3, kStartX + 2 * kTile);
+    // Held still while the window manager minimises it, so that the game notices at once.
+    game->process().sendSignal(SIGSTOP);
+    const std::optional<int> x =
+        protagonistX(*game, {410, 415, 418, 419, 420, 430, 460, 465, 468, 469, 470, 480});
+    game->keyUp("Right");
+    const bool minimised = game->minimise();
+    game->process().sendSignal(SIGCONT);
+    ASSERT_EQ(afterPress.size(), 3u) << "expected three glide frames after the second press";
+    ASSERT_TRUE(minimised) << "openbox did not minimise the window";
+    ASSERT_TRUE(x.has_value()) << "expected a glide frame of the first or second tile";
+    if (*x <= kStartX + kTile) {
+      frozenAt = x;
+    } else {
+      ASSERT_TRUE(game->restore()) << "openbox did not restore the window";
+      ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX + 2 * kTile), "two tiles right"));
+      ASSERT_TRUE(pressUntilShown(*game, "Left", screens_->conquest(kStartX + kTile), "one back"));
+      ASSERT_TRUE(pressUntilShown(*game, "Left", screens_->conquest(kStartX), "back at the start"));
+    }
+  }
+  ASSERT_TRUE(frozenAt.has_value()) << "could not minimise before the second tile in three tries";
   // Once it has answered a ping sent after the minimise, the game has seen it: from then on
   // it presents no frame, for thirty frames' time, in which both tiles would be walked.
   ASSERT_TRUE(game->ping()) << "the minimised game did not answer a ping";
