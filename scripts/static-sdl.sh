@@ -4,6 +4,14 @@
 # build-windows-sdl.sh and build-web-sdl.sh, which say how to configure for their target.
 # Kept in the prefix: a second build with the same recipe returns at once.
 
+# keep_check_answers CMAKE_CACHE: what SDL's configure found out about the compiler (has it
+# strlen? does it take -Wall?), written as an initial cache (cmake -C) that a later configure
+# with the same compiler takes instead of asking each question again.
+keep_check_answers() {
+  local answer='^(HAVE_[A-Za-z0-9_]+|STDC_HEADERS|LIBC_IS_GLIBC):INTERNAL=(.*)$'
+  sed -n -E "s/$answer/set(\1 \"\2\" CACHE INTERNAL \"\")/p" "$1"
+}
+
 # build_static_sdl PREFIX RECIPE_FILE...
 #   configure:     the configure command (an array), e.g. (cmake -DCMAKE_TOOLCHAIN_FILE=...)
 #   sdl_options:   the target's own options for SDL2 (an array)
@@ -49,6 +57,7 @@ build_static_sdl() {
   cmake --build "$work/build-sdl2" --parallel 2 >>"$work/sdl2.log" 2>&1 ||
     { tail -n 50 "$work/sdl2.log" >&2; return 1; }
   cmake --install "$work/build-sdl2" >/dev/null
+  keep_check_answers "$work/build-sdl2/CMakeCache.txt" >"$prefix/sdl-checks.cmake"
 
   local formats_off=()
   for format in AVIF BMP GIF JPG JXL LBM PCX PNM QOI SVG TGA TIF WEBP XCF XPM XV; do
