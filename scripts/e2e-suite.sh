@@ -6,14 +6,16 @@
 #   build_e2e_suite
 #       Configures build-debug with the tests and builds the suite's two programs (and the
 #       game they default to). Needs the packages of TEST_PACKAGES.
+#   build_in_suite_tree TARGET...
+#       The same for other targets of the tests' build tree.
 #   in_suite_build COMMAND...
 #       Runs COMMAND (a program or a function) holding the lock of the suite's build tree.
 #   run_e2e_suite LABEL [CTEST_OPTION...]
 #       Runs the suite's cases through ctest, one at a time: those named "e2e.", which start
 #       the game as the environment says (the platform's own e2e-labelled cases do not), with
-#       whatever QUILLMOOR_E2E_* the caller exported; prints each case's outcome, a failed case's output and ctest's
-#       closing lines (which name the skipped cases), each line after "LABEL: ". Fails when
-#       a case failed.
+#       whatever QUILLMOOR_E2E_* the caller exported; prints each case's outcome, a failed
+#       case's output and ctest's closing lines (which name the skipped cases), each line
+#       after "LABEL: ". Fails when a case failed.
 
 e2e_suite_source=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 e2e_suite_build="$e2e_suite_source/build-debug"
@@ -26,12 +28,15 @@ in_suite_build() {
   { flock 9 && "$@"; } 9>"$e2e_suite_build/.quillmoor-lock"
 }
 
-build_e2e_suite() {
+build_in_suite_tree() {
   in_suite_build cmake -S "$e2e_suite_source" -B "$e2e_suite_build" -DCMAKE_BUILD_TYPE=Debug \
     -DQUILLMOOR_BUILD_TESTS=ON >/dev/null
+  in_suite_build cmake --build "$e2e_suite_build" --target "$@" --parallel 2 >/dev/null
+}
+
+build_e2e_suite() {
   # Both, or ctest stands a failing "NOT_BUILT" case in for the one left unbuilt.
-  in_suite_build cmake --build "$e2e_suite_build" --target quillmoor_e2e_tests \
-    quillmoor_window_fault_tests --parallel 2 >/dev/null
+  build_in_suite_tree quillmoor_e2e_tests quillmoor_window_fault_tests
 }
 
 run_e2e_suite() {

@@ -13,10 +13,8 @@ needs WEB_TEST
 "$root/scripts/build-web.sh" >/dev/null
 
 # The frame checker shares the desktop end-to-end tests' composing of the expected frames.
+build_in_suite_tree quillmoor_web_frame_check
 build=$e2e_suite_build
-in_suite_build cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUILLMOOR_BUILD_TESTS=ON \
-  >/dev/null
-in_suite_build cmake --build "$build" --target quillmoor_web_frame_check --parallel 2 >/dev/null
 
 site="$root/build-web/site"
 unpack_dist quillmoor-web "$site"

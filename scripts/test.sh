@@ -17,9 +17,8 @@ export CMAKE_GENERATOR=Ninja
 
 logs="$root/build-logs"
 mkdir -p "$logs"
-# The Windows and browser builds of SDL take minutes, most of it in their configure steps,
-# which use one core: they run while the desktop suites build and wait on frames. Their
-# scripts keep the result, so the stages below find it built.
+# The Windows and browser builds of SDL take minutes: they run while the Debug suite builds
+# and waits on frames. Their scripts keep the result, so the stages below find it built.
 "$root/scripts/build-web-sdl.sh" "$root/build-web/sdl" >"$logs/web-sdl.log" 2>&1 &
 web_sdl=$!
 "$root/scripts/build-windows-sdl.sh" "$root/build-windows/sdl" >"$logs/windows-sdl.log" 2>&1 &
