@@ -5,14 +5,15 @@
 #include <set>
 #include <vector>
 
+#include "03_otherclasses/keycodes.h"
 #include "platform/sdl/held_inputs.h"
 
 namespace platform {
 namespace {
 
-constexpr int kReturn = 0x1C;
-constexpr int kUp = 0xC8;
-constexpr int kLeft = 0xCB;
+using keycode::kReturn;
+using keycode::kUp;
+using keycode::kLeft;
 
 enum class Op { kPress, kRepeat, kRelease, kReleaseDevice };
 

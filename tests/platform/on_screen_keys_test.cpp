@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "03_otherclasses/keycodes.h"
 #include "platform/sdl/held_inputs.h"
 #include "platform/sdl/on_screen_keys.h"
 #include "platform/sdl/sdl_keyboard.h"
@@ -12,9 +13,9 @@
 namespace platform {
 namespace {
 
-constexpr int kUp = 0xC8;
-constexpr int kRight = 0xCD;
-constexpr int kReturn = 0x1C;
+using keycode::kUp;
+using keycode::kRight;
+using keycode::kReturn;
 
 struct KeyAndCode {
   SDL_Scancode scancode;

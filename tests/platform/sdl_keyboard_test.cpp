@@ -7,13 +7,14 @@
 #include <initializer_list>
 #include <vector>
 
+#include "03_otherclasses/keycodes.h"
 #include "platform/sdl/held_inputs.h"
 #include "platform/sdl/sdl_keyboard.h"
 
 namespace platform {
 namespace {
 
-constexpr int kReturn = 0x1C;
+using keycode::kReturn;
 
 TEST(SdlKeyboard, ReturnStaysDownWhileEitherEnterKeyIsHeld) {
   HeldInputs inputs;

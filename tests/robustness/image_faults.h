@@ -52,4 +52,8 @@ Screens expectedScreens(const std::array<std::optional<Picture>, kImageFiles>& p
 std::vector<char> readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const std::vector<char>& bytes);
 
+// The most memory the game may take with any of the faults: far above what it needs (tens of
+// MiB) and far below what decoding a 30000 x 30000 picture would take (3.4 GiB).
+constexpr long kMemoryBoundKiB = 512 * 1024;
+
 }  // namespace imagefaults

@@ -23,9 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using imagefaults::Fault;
-
-// Far above what the game needs and far below what decoding a 30000 x 30000 picture takes.
-constexpr long kMemoryBoundKiB = 512 * 1024;
+using imagefaults::kMemoryBoundKiB;
 // Dozens of frames: the loop goes on presenting, whatever the images did to it.
 constexpr std::size_t kFramesToWatch = 30;
 // Frames come slowly under a sanitizer on a loaded machine, but they come.

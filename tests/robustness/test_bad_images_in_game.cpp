@@ -19,11 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using imagefaults::Fault;
+using imagefaults::kMemoryBoundKiB;
 using platform::testing::framesEqual;
-
-// Far above what the game needs (tens of MiB) and far below what decoding a 30000 x 30000
-// picture would take (3.4 GiB).
-constexpr long kMemoryBoundKiB = 512 * 1024;
 
 using Faults = std::array<Fault, imagefaults::kImageFiles>;
 
