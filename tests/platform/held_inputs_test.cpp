@@ -11,9 +11,9 @@
 namespace platform {
 namespace {
 
+using keycode::kLeft;
 using keycode::kReturn;
 using keycode::kUp;
-using keycode::kLeft;
 
 enum class Op { kPress, kRepeat, kRelease, kReleaseDevice };
 

@@ -13,9 +13,9 @@
 namespace platform {
 namespace {
 
-using keycode::kUp;
-using keycode::kRight;
 using keycode::kReturn;
+using keycode::kRight;
+using keycode::kUp;
 
 struct KeyAndCode {
   SDL_Scancode scancode;
