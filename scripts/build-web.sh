@@ -16,6 +16,11 @@ needs WEB_BUILD
 export NODE_PATH=/usr/share/nodejs
 
 build="$root/build-web"
+# CI runs the browser suite and the benchmarks side by side, and both build this: one at a
+# time, the second finding it built.
+mkdir -p "$build"
+exec {lock}>"$build/.lock"
+flock "$lock"
 "$root/scripts/build-web-sdl.sh" "$build/sdl"
 # (emcmake names the configure command it runs on the error stream: not an error.)
 build_game_against_sdl "$build" "$build/sdl" emcmake cmake 2> >(grep -v "^configure: " >&2)

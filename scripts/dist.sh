@@ -24,11 +24,14 @@ new_stage() {
   echo "$1/stage/$2"
 }
 
-# pack_dist BUILD NAME: packs BUILD/stage/NAME as dist/NAME.zip, one folder NAME inside.
+# pack_dist BUILD NAME: packs BUILD/stage/NAME as dist/NAME.zip, one folder NAME inside. The
+# zip is put in place whole, so that a script unpacking it meanwhile reads the old one or the
+# new one, never half of one.
 pack_dist() {
   mkdir -p "$root/dist"
-  rm -f "$root/dist/$2.zip"
-  (cd "$1/stage" && cmake -E tar cf "$root/dist/$2.zip" --format=zip "$2")
+  rm -f "$root/dist/$2.zip.part"
+  (cd "$1/stage" && cmake -E tar cf "$root/dist/$2.zip.part" --format=zip "$2")
+  mv -f "$root/dist/$2.zip.part" "$root/dist/$2.zip"
   ls -l "$root/dist/$2.zip"
 }
 

@@ -1,12 +1,49 @@
-# shellcheck shell=bash disable=SC2154,SC2191  # the caller sets the arrays; "=OFF" is meant literally
+# shellcheck shell=bash disable=SC2034,SC2154,SC2191
+# (The caller sets the arrays and reads kept_answers; "=OFF" is meant literally.)
 # Builds static SDL2 and SDL2_image (PNG through its built-in stb decoder, nothing else) from
 # Debian's own source packages into a prefix, for a cross build of the game. Sourced by
 # build-windows-sdl.sh and build-web-sdl.sh, which say how to configure for their target.
 # Kept in the prefix: a second build with the same recipe returns at once.
 
-# keep_check_answers CMAKE_CACHE: what SDL's configure found out about the compiler (has it
-# strlen? does it take -Wall?), written as an initial cache (cmake -C) that a later configure
-# with the same compiler takes instead of asking each question again.
+# SDL's configure asks the compiler some 160 questions (has it strlen? does it take -Wall?),
+# each by building a small program: minutes of one core (six for emscripten, one for MinGW),
+# for answers that depend on the compiler and its C library alone. Those of each compiler met
+# so far are kept in cmake/sdl-checks/NAME.cmake, NAME saying the target and the compiler's
+# version, and the configure takes them from there (cmake -C). Another compiler is asked
+# afresh; its answers are left in PREFIX/sdl-checks.cmake, to keep under its name.
+#
+kept_answers_file() {
+  echo "$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/cmake/sdl-checks/$1.cmake"
+}
+
+# take_kept_answers NAME ASK_AGAIN: the kept answers of NAME, if any and unless ASK_AGAIN is
+# true, added to sdl_options and to kept_answers (which the caller puts in the recipe).
+take_kept_answers() {
+  kept_answers=()
+  local kept
+  kept=$(kept_answers_file "$1")
+  if [ -f "$kept" ] && [ "$2" != true ]; then
+    sdl_options+=(-C "$kept")
+    kept_answers=("$kept")
+  else
+    echo "SDL's configure asks the compiler its questions afresh ($1): minutes" >&2
+  fi
+}
+
+# compare_kept_answers NAME PREFIX: fails, showing how, when the answers of the build in
+# PREFIX differ from those kept for NAME.
+compare_kept_answers() {
+  local kept
+  kept=$(kept_answers_file "$1")
+  if ! diff -u <(grep -v '^#' "$kept") "$2/sdl-checks.cmake"; then
+    echo "The answers kept in $kept differ from the compiler's own (above)" >&2
+    return 1
+  fi
+  echo "The answers kept in $kept are the compiler's own"
+}
+
+# keep_check_answers CMAKE_CACHE: what SDL's configure found out, written as an initial cache
+# that a later configure takes instead of asking each question again.
 keep_check_answers() {
   local answer='^(HAVE_[A-Za-z0-9_]+|STDC_HEADERS|LIBC_IS_GLIBC):INTERNAL=(.*)$'
   sed -n -E "s/$answer/set(\1 \"\2\" CACHE INTERNAL \"\")/p" "$1"
@@ -23,6 +60,12 @@ build_static_sdl() {
   shift
   local here
   here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+  # scripts/test.sh starts the build early and the scripts that need SDL build it too, so two
+  # may come at once: the second waits for the first, then finds SDL built.
+  mkdir -p "$(dirname "$prefix")"
+  local lock
+  exec {lock}>"$prefix.lock"
+  flock "$lock"
   local recipe
   recipe=$(grep -hv '^[[:space:]]*\(#\|$\)' "$@" "${BASH_SOURCE[0]}" \
     "$here/fetch-sdl-sources.sh" | sha256sum | cut -d' ' -f1)

@@ -128,14 +128,15 @@ sanitizer_then_packages() {
 
 stage "Debug suite" debug_suite
 # From here two lines of stages run side by side. The sanitizer suite and the package build
-# keep the cores busy; the Windows and browser suites mostly wait on the game's frames, on
+# keep the cores busy; the browser and Windows suites mostly wait on the game's frames, on
 # desktops of their own, and take what that leaves.
 echo "== sanitizer suite, then package suite: beside the stages below; their output follows"
 stage_aside sanitizer_then_packages
-wait "$windows_sdl" || windows_sdl_status=$?
-stage "Windows suite" windows_suite
+# The browser's SDL is the quicker of the two to build: its suite goes first.
 wait "$web_sdl" || web_sdl_status=$?
 stage "browser suite" web_suite
+wait "$windows_sdl" || windows_sdl_status=$?
+stage "Windows suite" windows_suite
 stage "lint" "$root/scripts/lint.sh"
 stage_joined
 if [ "$(id -u)" -ne 0 ]; then

@@ -64,8 +64,10 @@ class InactiveWindowTest : public GameTest {
 };
 
 // Measured here: about 0.27 of a core while running on Xvfb's software renderer, 0.00 while
-// minimised. A game still running its frames unseen would stay near the first figure.
-constexpr double kMaximumMinimisedCpuShare = 0.02;
+// minimised; the Windows build under Wine about 1.6 running and up to 0.027 minimised, with
+// the other suites busy beside it. A game still running its frames unseen would stay near
+// the running figure. (The figures come in ticks of 1/100 s: 0.02 over the 1.5 s is three.)
+constexpr double kMaximumMinimisedCpuShare = 0.05;
 
 TEST_F(InactiveWindowTest, MinimisedItUsesNextToNoCpuAndRestoredItCarriesOn) {
   RunningGame* game = onConquestScreen();

@@ -1,7 +1,7 @@
 # What SDL 2.26's configure finds out about Debian 12's emscripten 3.1.6: given to the
 # configure of the browser's SDL (scripts/build-web-sdl.sh), which then asks none of these
-# questions again. Made by that script's --ask-again, which asks them all afresh and fails
-# when the answers differ from these.
+# questions again. Its --ask-again asks them all afresh and fails when the answers differ from
+# these.
 set(HAVE_ABS "1" CACHE INTERNAL "")
 set(HAVE_ACOS "1" CACHE INTERNAL "")
 set(HAVE_ACOSF "1" CACHE INTERNAL "")
