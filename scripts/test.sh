@@ -115,29 +115,31 @@ stage_joined() {
 }
 
 # The sanitizer suite, then the packages' suite: both start copies of the game under this
-# user's own lock (the packaged game knows no other place for it), so never together.
-sanitizer_then_packages() {
+# user's own lock (the packaged game knows no other place for it), so never together. Then
+# static analysis.
+sanitizer_packages_lint() {
   passed=()
   failed=()
   stage "sanitizer suite" sanitizer_suite
   if [ "$(id -u)" -eq 0 ]; then
     stage "package suite" "$root/scripts/test-packages.sh"
   fi
+  stage "lint" "$root/scripts/lint.sh"
   [ ${#failed[@]} -eq 0 ]
 }
 
 stage "Debug suite" debug_suite
 # From here two lines of stages run side by side. The sanitizer suite and the package build
-# keep the cores busy; the browser and Windows suites mostly wait on the game's frames, on
+# keep the cores busy; the Windows and browser suites mostly wait on the game's frames, on
 # desktops of their own, and take what that leaves.
-echo "== sanitizer suite, then package suite: beside the stages below; their output follows"
-stage_aside sanitizer_then_packages
-# The browser's SDL is the quicker of the two to build: its suite goes first.
-wait "$web_sdl" || web_sdl_status=$?
-stage "browser suite" web_suite
+echo "== sanitizer suite, package suite, lint: beside the stages below; their output follows"
+stage_aside sanitizer_packages_lint
+# The Windows suite goes first: it plays the suite in build-debug, which the package suite
+# does too, one after the other (in_suite_build), and the package suite comes late.
 wait "$windows_sdl" || windows_sdl_status=$?
 stage "Windows suite" windows_suite
-stage "lint" "$root/scripts/lint.sh"
+wait "$web_sdl" || web_sdl_status=$?
+stage "browser suite" web_suite
 stage_joined
 if [ "$(id -u)" -ne 0 ]; then
   skipped+=("package suite (installs the .deb: needs root)")
