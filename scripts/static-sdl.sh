@@ -11,7 +11,6 @@
 # so far are kept in cmake/sdl-checks/NAME.cmake, NAME saying the target and the compiler's
 # version, and the configure takes them from there (cmake -C). Another compiler is asked
 # afresh; its answers are left in PREFIX/sdl-checks.cmake, to keep under its name.
-#
 kept_answers_file() {
   echo "$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/cmake/sdl-checks/$1.cmake"
 }
