@@ -68,9 +68,11 @@ std::vector<char> pngBytes(const Picture& picture) {
   png.width = picture.width;
   png.height = picture.height;
   png.colourType = pngfixture::ColourType::kRgba;
+  png.samples.resize(picture.pixels.size() * 4);
+  std::uint16_t* sample = png.samples.data();
   for (std::uint32_t pixel : picture.pixels) {
     for (int shift : {16, 8, 0, 24}) {
-      png.samples.push_back(static_cast<std::uint16_t>((pixel >> shift) & 0xFF));
+      *sample++ = static_cast<std::uint16_t>((pixel >> shift) & 0xFF);
     }
   }
   const std::vector<std::uint8_t> bytes = pngfixture::encode(png);

@@ -10,24 +10,45 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::uint32_t crc32(const Bytes& bytes, std::size_t from) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (std::size_t i = from; i < bytes.size(); ++i) {
-    crc ^= bytes[i];
+// The fixtures run to megabytes per case, thousands of files a run: the checksums go a table
+// lookup or a block at a time, and every byte is written into room made for it beforehand.
+std::array<std::uint32_t, 256> crcTable() {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t n = 0; n < table.size(); ++n) {
+    std::uint32_t crc = n;
     for (int bit = 0; bit < 8; ++bit) {
       crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
     }
+    table[n] = crc;
+  }
+  return table;
+}
+
+std::uint32_t crc32(const Bytes& bytes, std::size_t from) {
+  static const std::array<std::uint32_t, 256> kTable = crcTable();
+  std::uint32_t crc = 0xFFFFFFFFu;
+  const std::uint8_t* data = bytes.data();
+  for (std::size_t i = from; i < bytes.size(); ++i) {
+    crc = kTable[(crc ^ data[i]) & 0xFFu] ^ (crc >> 8);
   }
   return ~crc;
 }
 
 std::uint32_t adler32(const Bytes& bytes) {
   constexpr std::uint32_t kModulus = 65521;
+  // The most bytes the sums take before they could overflow 32 bits.
+  constexpr std::size_t kBlock = 5552;
   std::uint32_t low = 1;
   std::uint32_t high = 0;
-  for (std::uint8_t byte : bytes) {
-    low = (low + byte) % kModulus;
-    high = (high + low) % kModulus;
+  const std::uint8_t* data = bytes.data();
+  for (std::size_t start = 0; start < bytes.size(); start += kBlock) {
+    const std::size_t end = std::min(bytes.size(), start + kBlock);
+    for (std::size_t i = start; i < end; ++i) {
+      low += data[i];
+      high += low;
+    }
+    low %= kModulus;
+    high %= kModulus;
   }
   return (high << 16) | low;
 }
@@ -50,6 +71,7 @@ void putChunk(Bytes& out, const std::string& type, const Bytes& data) {
 Bytes storedZlib(const Bytes& raw) {
   constexpr std::size_t kMaxBlock = 65535;
   Bytes out = {0x78, 0x01};
+  out.reserve(raw.size() + raw.size() / kMaxBlock * 5 + 11);
   std::size_t offset = 0;
   do {
     const std::size_t length = std::min(kMaxBlock, raw.size() - offset);
@@ -66,34 +88,42 @@ Bytes storedZlib(const Bytes& raw) {
   return out;
 }
 
+// The bytes of one scanline of `pixels` pixels: the filter byte and the packed samples.
+std::size_t rowBytes(const PngImage& image, int pixels) {
+  const std::size_t bits =
+      static_cast<std::size_t>(pixels) * channelsOf(image.colourType) * image.bitDepth;
+  return 1 + (bits + 7) / 8;
+}
+
 // Appends one scanline (filter byte 0, then the samples packed at the bit depth) made of the
 // pixels at columns x0, x0 + dx, ... of row y.
 void appendRow(Bytes& out, const PngImage& image, int y, int x0, int dx) {
   const int channels = channelsOf(image.colourType);
-  out.push_back(0);
+  const int pixels = (image.width - x0 + dx - 1) / dx;
+  const std::size_t start = out.size();
+  out.resize(start + rowBytes(image, pixels), 0);
+  std::uint8_t* byte = out.data() + start;
+  *byte++ = 0;
+  const std::uint16_t* samples =
+      image.samples.data() + static_cast<std::size_t>(y) * image.width * channels;
   int bitsInByte = 0;
-  std::uint8_t partial = 0;
   for (int x = x0; x < image.width; x += dx) {
     for (int channel = 0; channel < channels; ++channel) {
-      const std::uint16_t sample = image.samples[(y * image.width + x) * channels + channel];
+      const std::uint16_t sample = samples[x * channels + channel];
       if (image.bitDepth == 16) {
-        out.push_back(static_cast<std::uint8_t>(sample >> 8));
-        out.push_back(static_cast<std::uint8_t>(sample));
+        *byte++ = static_cast<std::uint8_t>(sample >> 8);
+        *byte++ = static_cast<std::uint8_t>(sample);
       } else if (image.bitDepth == 8) {
-        out.push_back(static_cast<std::uint8_t>(sample));
+        *byte++ = static_cast<std::uint8_t>(sample);
       } else {
         bitsInByte += image.bitDepth;
-        partial |= static_cast<std::uint8_t>(sample << (8 - bitsInByte));
+        *byte |= static_cast<std::uint8_t>(sample << (8 - bitsInByte));
         if (bitsInByte == 8) {
-          out.push_back(partial);
-          partial = 0;
+          ++byte;
           bitsInByte = 0;
         }
       }
     }
-  }
-  if (bitsInByte > 0) {
-    out.push_back(partial);
   }
 }
 
@@ -114,6 +144,7 @@ constexpr std::array<Pass, 7> kAdam7 = {{
 Bytes scanlines(const PngImage& image) {
   Bytes raw;
   if (!image.interlaced) {
+    raw.reserve(rowBytes(image, image.width) * image.height);
     for (int y = 0; y < image.height; ++y) {
       appendRow(raw, image, y, 0, 1);
     }
