@@ -197,7 +197,17 @@ std::optional<int> GameTest::settledProtagonistX(RunningGame& game,
       settled = x;
       since = now;
     } else if (settled && now - since >= kSettle) {
-      return settled;
+      // A game slowed to a few frames a second (under valgrind) stands that long between two
+      // frames of a glide. Two pings answered take it twice round its loop, so a frame begun
+      // after the first has been shown by the time the second is answered: still there then,
+      // it has stopped.
+      if (!game.ping() || !game.ping()) {
+        return std::nullopt;
+      }
+      if (protagonistX(game, candidates) == settled) {
+        return settled;
+      }
+      settled.reset();
     }
   }
   return std::nullopt;

@@ -57,7 +57,8 @@ class GameTest : public ::testing::Test {
   std::optional<int> waitForProtagonistAt(RunningGame& game, const std::vector<int>& candidates,
                                           std::chrono::milliseconds timeout = kFrameTimeout);
   // Where on the top row the protagonist comes to rest: the same one of the candidate
-  // positions on every reading for longer than a glide lasts.
+  // positions on every reading for longer than a glide lasts, and still after two turns of
+  // the game's loop, however slowly it runs.
   std::optional<int> settledProtagonistX(RunningGame& game, const std::vector<int>& candidates);
   // Lets go of a key while the protagonist glides along the top row through `glideXs` (in
   // order), and waits until a frame after the one that took the release is shown: that frame
