@@ -125,6 +125,10 @@ def process_tree(root_pid):
                 arguments = cmdline.read().decode(errors="replace").replace("\0", " ").split()
         except OSError:
             continue
+        if not arguments:
+            # A helper that has exited but is not yet reaped (a zombie) has no command line,
+            # and no CPU left to spend.
+            continue
         kind = next((a.split("=", 1)[1] for a in arguments if a.startswith("--type=")),
                     "browser" if "chromium" in arguments[0] else "other")
         kinds.setdefault(kind, []).append(pid)
