@@ -1,13 +1,15 @@
 // The single-copy lock between processes: refused while held, free once the holder dies
 // (even by SIGKILL), found by every copy of one user whatever their environments, never
 // taken in a directory another user could tamper with nor split by someone who held a place
-// for a while, and a lock that cannot be made told apart from one another copy holds, with
-// the reason it could not be made.
+// for a while, had on a read-only home and beside a home with no locks, and a lock that
+// cannot be made told apart from one another copy holds, with the reason it could not be made.
 #include <SDL_error.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -41,7 +43,7 @@ using Preparation = std::function<void()>;
 
 struct Attempt {
   LockOutcome outcome;
-  std::string error;  // SDL_GetError() after an attempt that could not lock
+  std::string error;  // SDL_GetError() after the attempt: why it could not lock
 };
 
 // Every attempt runs in a child process: the lock belongs to a process, and this test
@@ -54,8 +56,9 @@ Attempt attemptInChild(const std::function<LockOutcome()>& attempt) {
   const pid_t child = fork();
   if (child == 0) {
     close(report[0]);
+    SDL_ClearError();
     const LockOutcome outcome = attempt();
-    const std::string error = outcome == LockOutcome::kCannotLock ? SDL_GetError() : "";
+    const std::string error = SDL_GetError();
     const bool told =
         write(report[1], error.data(), error.size()) == static_cast<ssize_t>(error.size());
     _exit(told ? static_cast<int>(outcome) : 2);
@@ -79,9 +82,18 @@ LockOutcome childOutcome(const std::function<LockOutcome()>& attempt) {
 }
 
 // Locks in `places` as the game does, holding nothing afterwards (the process ends).
-LockOutcome lockIn(const std::vector<std::string>& places) {
+LockOutcome lockIn(const std::vector<LockPlace>& places) {
   std::vector<int> held;
   return lockInEveryPrivateDirectory(places, held);
+}
+
+// Places the game makes when they are missing, as the tests' own places are.
+LockOutcome lockIn(const std::vector<std::string>& directories) {
+  std::vector<LockPlace> places;
+  for (const std::string& directory : directories) {
+    places.push_back({directory, true});
+  }
+  return lockIn(places);
 }
 
 LockOutcome childAcquiresLock(const Preparation& prepare = [] {}) {
@@ -170,15 +182,23 @@ class SingleInstanceLock : public ::testing::Test {
 
   fs::path lockDirectory() const { return root_ / "lock"; }
   // The game's own places for this user, laid out under the test's directory.
-  std::vector<std::string> placesUnderRoot() const {
-    std::vector<std::string> places;
-    for (const std::string& place : lockDirectoriesFor(geteuid(), "/home")) {
-      places.push_back(root_.string() + place);
+  std::vector<LockPlace> placesUnderRoot() const {
+    std::vector<LockPlace> places = lockPlacesFor(geteuid(), "/home", "testhost");
+    for (LockPlace& place : places) {
+      place.directory.insert(0, root_.string());
     }
     return places;
   }
-  fs::path privateDirectory() const { return placesUnderRoot().at(0); }
-  fs::path cacheDirectory() const { return placesUnderRoot().at(1); }
+  std::vector<std::string> directoriesUnderRoot() const {
+    std::vector<std::string> directories;
+    for (const LockPlace& place : placesUnderRoot()) {
+      directories.push_back(place.directory);
+    }
+    return directories;
+  }
+  fs::path privateDirectory() const { return placesUnderRoot().at(0).directory; }
+  fs::path runtimeDirectory() const { return placesUnderRoot().at(1).directory; }
+  fs::path cacheDirectory() const { return placesUnderRoot().at(2).directory; }
 
   fs::path root_;
 
@@ -211,21 +231,50 @@ TEST_F(SingleInstanceLock, LockFileIsPrivateAndStaysAfterUse) {
   EXPECT_EQ(info.st_mode & 0777, 0600u) << "mode " << std::oct << (info.st_mode & 0777);
 }
 
-TEST(LockPlaces, DependOnTheUserAlone) {
+TEST(LockPlaces, DependOnTheUserAndTheMachineAlone) {
   struct Case {
     uid_t user;
     const char* accountHome;
-    std::vector<std::string> expected;
+    const char* hostName;
+    std::vector<std::string> expected;  // the runtime directory second, never made
   };
   const Case cases[] = {
-      {1000, "/home/ann", {"/tmp/quillmoor-1000", "/home/ann/.cache/quillmoor"}},
-      {0, "/root", {"/tmp/quillmoor-0", "/root/.cache/quillmoor"}},
-      {1001, nullptr, {"/tmp/quillmoor-1001"}},
-      {1002, "relative/home", {"/tmp/quillmoor-1002"}},
+      {1000,
+       "/home/ann",
+       "lab-07.example.org",
+       {"/tmp/quillmoor-1000", "/run/user/1000", "/home/ann/.cache/quillmoor/lab-07.example.org"}},
+      {0,
+       "/root",
+       "Build_Box",
+       {"/tmp/quillmoor-0", "/run/user/0", "/root/.cache/quillmoor/Build_Box"}},
+      {1001, nullptr, "lab-07", {"/tmp/quillmoor-1001", "/run/user/1001"}},
+      {1002, "relative/home", "lab-07", {"/tmp/quillmoor-1002", "/run/user/1002"}},
+      // A host name is whatever was set: nothing of it may leave the directory or hide it.
+      {1003,
+       "/h",
+       "../up",
+       {"/tmp/quillmoor-1003", "/run/user/1003", "/h/.cache/quillmoor/_.._up"}},
+      {1003, "/h", "..", {"/tmp/quillmoor-1003", "/run/user/1003", "/h/.cache/quillmoor/_.."}},
+      {1003,
+       "/h",
+       "a b/c\\d",
+       {"/tmp/quillmoor-1003", "/run/user/1003", "/h/.cache/quillmoor/a_b_c_d"}},
+      {1003, "/h", "", {"/tmp/quillmoor-1003", "/run/user/1003", "/h/.cache/quillmoor/_"}},
+      {1003, "/h", nullptr, {"/tmp/quillmoor-1003", "/run/user/1003", "/h/.cache/quillmoor/_"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("uid " + std::to_string(c.user));
-    EXPECT_EQ(lockDirectoriesFor(c.user, c.accountHome), c.expected);
+    SCOPED_TRACE("uid " + std::to_string(c.user) + ", host " +
+                 (c.hostName ? c.hostName : "(none)"));
+    std::vector<std::string> directories;
+    std::vector<bool> made;
+    for (const LockPlace& place : lockPlacesFor(c.user, c.accountHome, c.hostName)) {
+      directories.push_back(place.directory);
+      made.push_back(place.madeWhenMissing);
+    }
+    EXPECT_EQ(directories, c.expected);
+    std::vector<bool> expectedMade(c.expected.size(), true);
+    expectedMade.at(1) = false;
+    EXPECT_EQ(made, expectedMade) << "the runtime directory is the login manager's to make";
   }
 }
 
@@ -359,29 +408,79 @@ void strangersPrivateDirectory(const fs::path& place, const fs::path& decoy) {
   }
 }
 
-// Where a copy that starts holds the lock.
-enum class LockPlaces { kBoth, kTemporaryOnly, kCacheOnly, kRefused };
-
-const char* nameOf(LockPlaces places) {
-  switch (places) {
-    case LockPlaces::kBoth:
-      return "both the temporary and the cache directory";
-    case LockPlaces::kTemporaryOnly:
-      return "the temporary directory alone";
-    case LockPlaces::kCacheOnly:
-      return "the cache directory alone";
-    case LockPlaces::kRefused:
-      return "nowhere (cannot lock)";
-  }
-  return "?";
+void ourPrivateDirectoryWithALockFile(const fs::path& place, const fs::path& decoy) {
+  ourPrivateDirectory(place, decoy);
+  std::ofstream(place / "quillmoor.lock").close();
+  chmod((place / "quillmoor.lock").c_str(), 0600);
 }
+
+// Run in a child: gives it a mount namespace of its own, so that nothing it mounts outlives it.
+bool inMountNamespaceOfItsOwn() {
+  return unshare(CLONE_NEWNS) == 0 &&
+         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+// Run in a child: `place`, as it stands, becomes read-only for the child alone.
+bool madeReadOnly(const fs::path& place) {
+  return inMountNamespaceOfItsOwn() &&
+         mount(place.c_str(), place.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+         mount(nullptr, place.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+}
+
+// The file system under this directory refuses every flock with ENOLCK, as a home on NFS
+// does with no lock daemon (the flock wrapped below, in this process and its children).
+std::string withoutLockDaemon;
+
+bool refusesLocks(const fs::path& place) {
+  withoutLockDaemon = place.string();
+  return true;
+}
+
+// Where a copy that starts holds the lock: the places it locked (bits in the order the game
+// tries them), none when it cannot lock.
+constexpr unsigned kInTemporary = 1, kInRuntime = 2, kInCache = 4, kRefused = 0;
+
+std::string nameOf(unsigned places) {
+  std::string name;
+  for (const auto& [place, what] : {std::pair{kInTemporary, "the temporary directory"},
+                                    std::pair{kInRuntime, "the runtime directory"},
+                                    std::pair{kInCache, "the cache directory"}}) {
+    if ((places & place) != 0) {
+      name.append(name.empty() ? "" : " and ").append(what);
+    }
+  }
+  return name.empty() ? "nowhere (cannot lock)" : name;
+}
+
+// Which of the temporary, runtime and cache places this process holds the lock in: there,
+// an flock through a descriptor of its own is refused.
+unsigned placesHeld(const std::vector<LockPlace>& places) {
+  unsigned held = 0;
+  for (std::size_t index = 0; index < places.size(); ++index) {
+    const std::string file = places[index].directory + "/quillmoor.lock";
+    const int descriptor = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor >= 0 && flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+      held |= 1U << index;
+    }
+    if (descriptor >= 0) {
+      close(descriptor);
+    }
+  }
+  return held;
+}
+
+// What becomes of a place in the child that takes the lock, before it asks: what only that
+// process may see, such as a mount of its own. False when it could not be done.
+using Sequel = bool (*)(const fs::path& place);
 
 struct PlantedCase {
   const char* name;  // also the test's name
   Planter temporary;
+  Planter runtime;
   Planter cache;
-  LockPlaces expected;
+  unsigned expected;
   bool needsRoot;
+  Sequel cacheAfterwards = nullptr;
 };
 
 void PrintTo(const PlantedCase& c, std::ostream* out) {
@@ -401,67 +500,97 @@ TEST_P(PlantedLockPlaces, TheLockGoesWhereOnlyTheUserCanReach) {
   fs::create_directories(privateDirectory().parent_path());
   fs::create_directory(decoy);
   c.temporary(privateDirectory(), decoy);
+  c.runtime(runtimeDirectory(), decoy);
   c.cache(cacheDirectory(), decoy);
+  const bool runtimeWasThere = fs::exists(fs::symlink_status(runtimeDirectory()));
 
-  const std::vector<std::string> places = placesUnderRoot();
-  const LockOutcome outcome = childOutcome([&places] { return lockIn(places); });
-  const bool inTemporary = fs::is_regular_file(privateDirectory() / "quillmoor.lock");
-  const bool inCache = fs::is_regular_file(cacheDirectory() / "quillmoor.lock");
-  LockPlaces got = LockPlaces::kRefused;
-  if (outcome == LockOutcome::kTaken && inTemporary && inCache) {
-    got = LockPlaces::kBoth;
-  } else if (outcome == LockOutcome::kTaken && inTemporary) {
-    got = LockPlaces::kTemporaryOnly;
-  } else if (outcome == LockOutcome::kTaken && inCache) {
-    got = LockPlaces::kCacheOnly;
-  }
+  const std::vector<LockPlace> places = placesUnderRoot();
+  const fs::path cache = cacheDirectory();
+  const Attempt attempt = attemptInChild([&places, &c, &cache] {
+    if (c.cacheAfterwards != nullptr && !c.cacheAfterwards(cache)) {
+      SDL_SetError("could not prepare %s: %s", cache.c_str(), std::strerror(errno));
+      return LockOutcome::kCannotLock;
+    }
+    std::vector<int> held;
+    const LockOutcome outcome = lockInEveryPrivateDirectory(places, held);
+    if (outcome == LockOutcome::kTaken) {
+      SDL_SetError("%u", placesHeld(places));
+    }
+    return outcome;
+  });
+  const unsigned got =
+      attempt.outcome == LockOutcome::kTaken ? std::stoul(attempt.error) : kRefused;
   EXPECT_EQ(got, c.expected) << "expected the lock in " << nameOf(c.expected) << ", got "
-                             << nameOf(got);
-  if (c.expected == LockPlaces::kRefused) {
-    EXPECT_EQ(outcome, LockOutcome::kCannotLock) << "got: " << lockOutcomeName(outcome);
+                             << nameOf(got) << " " << attempt.error;
+  if (c.expected == kRefused) {
+    EXPECT_EQ(attempt.outcome, LockOutcome::kCannotLock)
+        << "got: " << lockOutcomeName(attempt.outcome);
   }
   EXPECT_FALSE(fs::exists(decoy / "quillmoor.lock")) << "lock file made through a symlink";
+  EXPECT_EQ(fs::exists(fs::symlink_status(runtimeDirectory())), runtimeWasThere)
+      << "the runtime directory is the login manager's to make";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     , PlantedLockPlaces,
     ::testing::Values(
-        PlantedCase{"NothingThereYet", nothing, nothing, LockPlaces::kBoth, false},
-        PlantedCase{"OurPrivateDirectoriesExist", ourPrivateDirectory, ourPrivateDirectory,
-                    LockPlaces::kBoth, false},
-        PlantedCase{"TemporaryNameIsASymlink", symlinkToDecoy, nothing, LockPlaces::kCacheOnly,
-                    false},
-        PlantedCase{"TemporaryNameIsOpenToOthers", directoryOpenToOthers, nothing,
-                    LockPlaces::kCacheOnly, false},
-        PlantedCase{"TemporaryNameIsAFile", plainFile, nothing, LockPlaces::kCacheOnly, false},
+        PlantedCase{"NothingThereYet", nothing, nothing, nothing, kInTemporary | kInCache, false},
+        PlantedCase{"OurPrivateDirectoriesExist", ourPrivateDirectory, nothing, ourPrivateDirectory,
+                    kInTemporary | kInCache, false},
+        PlantedCase{"TemporaryNameIsASymlink", symlinkToDecoy, nothing, nothing, kInCache, false},
+        PlantedCase{"TemporaryNameIsOpenToOthers", directoryOpenToOthers, nothing, nothing,
+                    kInCache, false},
+        PlantedCase{"TemporaryNameIsAFile", plainFile, nothing, nothing, kInCache, false},
         PlantedCase{"TemporaryNameBelongsToAnotherUser", strangersPrivateDirectory, nothing,
-                    LockPlaces::kCacheOnly, true},
-        PlantedCase{"TemporaryTakenOurCacheDirectoryExists", symlinkToDecoy, ourPrivateDirectory,
-                    LockPlaces::kCacheOnly, false},
-        PlantedCase{"CacheNameIsASymlink", nothing, symlinkToDecoy, LockPlaces::kTemporaryOnly,
-                    false},
-        PlantedCase{"CacheNameIsOpenToOthers", nothing, directoryOpenToOthers,
-                    LockPlaces::kTemporaryOnly, false},
-        PlantedCase{"CacheNameBelongsToAnotherUser", nothing, strangersPrivateDirectory,
-                    LockPlaces::kTemporaryOnly, true},
-        PlantedCase{"TemporaryAndCacheNamesAreSymlinks", symlinkToDecoy, symlinkToDecoy,
-                    LockPlaces::kRefused, false},
-        PlantedCase{"TemporaryAndCacheNamesAreOpenToOthers", directoryOpenToOthers,
-                    directoryOpenToOthers, LockPlaces::kRefused, false},
-        PlantedCase{"TemporaryAndCacheNamesBelongToAnotherUser", strangersPrivateDirectory,
-                    strangersPrivateDirectory, LockPlaces::kRefused, true},
+                    nothing, kInCache, true},
+        PlantedCase{"TemporaryTakenOurCacheDirectoryExists", symlinkToDecoy, nothing,
+                    ourPrivateDirectory, kInCache, false},
+        PlantedCase{"CacheNameIsASymlink", nothing, nothing, symlinkToDecoy, kInTemporary, false},
+        PlantedCase{"CacheNameIsOpenToOthers", nothing, nothing, directoryOpenToOthers,
+                    kInTemporary, false},
+        PlantedCase{"CacheNameBelongsToAnotherUser", nothing, nothing, strangersPrivateDirectory,
+                    kInTemporary, true},
+        PlantedCase{"TemporaryAndCacheNamesAreSymlinks", symlinkToDecoy, nothing, symlinkToDecoy,
+                    kRefused, false},
+        PlantedCase{"TemporaryAndCacheNamesAreOpenToOthers", directoryOpenToOthers, nothing,
+                    directoryOpenToOthers, kRefused, false},
+        PlantedCase{"TemporaryAndCacheNamesBelongToAnotherUser", strangersPrivateDirectory, nothing,
+                    strangersPrivateDirectory, kRefused, true},
         PlantedCase{"OurTemporaryDirectoryHoldsASymlinkAsLockFile", lockFileSymlinkedToDecoy,
-                    nothing, LockPlaces::kRefused, false},
-        PlantedCase{"OurCacheDirectoryHoldsASymlinkAsLockFile", nothing, lockFileSymlinkedToDecoy,
-                    LockPlaces::kRefused, false}),
+                    nothing, nothing, kRefused, false},
+        PlantedCase{"OurCacheDirectoryHoldsASymlinkAsLockFile", nothing, nothing,
+                    lockFileSymlinkedToDecoy, kRefused, false},
+        // A read-only home, or a cache on a read-only mount: flock needs no write access.
+        PlantedCase{"CacheIsReadOnlyWithItsLockFile", nothing, nothing,
+                    ourPrivateDirectoryWithALockFile, kInTemporary | kInCache, true, madeReadOnly},
+        PlantedCase{"CacheIsReadOnlyWithoutALockFile", nothing, nothing, ourPrivateDirectory,
+                    kInTemporary, true, madeReadOnly},
+        PlantedCase{"CacheRefusesLocks", nothing, nothing, nothing, kInTemporary, false,
+                    refusesLocks},
+        // The login manager's runtime directory: used as it stands, never made.
+        PlantedCase{"OurRuntimeDirectoryExists", nothing, ourPrivateDirectory, nothing,
+                    kInTemporary | kInRuntime | kInCache, false},
+        PlantedCase{"RuntimeNameIsASymlink", nothing, symlinkToDecoy, nothing,
+                    kInTemporary | kInCache, false},
+        PlantedCase{"RuntimeNameIsOpenToOthers", nothing, directoryOpenToOthers, nothing,
+                    kInTemporary | kInCache, false},
+        PlantedCase{"RuntimeNameBelongsToAnotherUser", nothing, strangersPrivateDirectory, nothing,
+                    kInTemporary | kInCache, true},
+        // Another user made the temporary name first and the home's cache cannot be used
+        // (root's, say): the runtime directory still lets the game start.
+        PlantedCase{"OnlyTheRuntimeDirectoryIsOurs", strangersPrivateDirectory, ourPrivateDirectory,
+                    strangersPrivateDirectory, kInRuntime, true},
+        PlantedCase{"OurRuntimeDirectoryHoldsASymlinkAsLockFile", nothing, lockFileSymlinkedToDecoy,
+                    nothing, kRefused, false}),
     [](const ::testing::TestParamInfo<PlantedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SingleInstanceLock, TheCacheFallbackIsMadePrivateAndSeenByASecondCopy) {
   plainFile(privateDirectory(), root_);  // someone else's name in the temporary directory
-  const std::vector<std::string> places = placesUnderRoot();
+  const std::vector<LockPlace> places = placesUnderRoot();
   const auto lockThere = [&places] { return lockIn(places); };
   ASSERT_EQ(childOutcome(lockThere), LockOutcome::kTaken);
-  for (const fs::path& made : {cacheDirectory().parent_path(), cacheDirectory()}) {
+  for (const fs::path& made : {cacheDirectory().parent_path().parent_path(),
+                               cacheDirectory().parent_path(), cacheDirectory()}) {
     struct stat info {};
     ASSERT_EQ(lstat(made.c_str(), &info), 0) << made << " missing";
     EXPECT_TRUE(S_ISDIR(info.st_mode)) << made;
@@ -494,7 +623,8 @@ TEST_F(SingleInstanceLock, ASquatterThatLeavesCannotSplitTheLock) {
       {"another user's temporary directory", true, strangersPrivateDirectory, true},
       {"another user's cache directory", false, strangersPrivateDirectory, true},
   };
-  placeLockInForTests(placesUnderRoot());
+  // The runtime directory left out: it would meet the first copy whatever befell the others.
+  placeLockInForTests({privateDirectory().string(), cacheDirectory().string()});
   const fs::path decoy = root_ / "decoy";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -523,18 +653,17 @@ TEST_F(SingleInstanceLock, ALockThatCannotBeMadeNamesEveryPlaceTried) {
   EXPECT_EQ(lockInEveryPrivateDirectory(placesUnderRoot(), held), LockOutcome::kCannotLock);
   EXPECT_TRUE(held.empty());
   const std::string error = SDL_GetError();
-  for (const std::string& place : placesUnderRoot()) {
+  for (const std::string& place : directoriesUnderRoot()) {
     EXPECT_NE(error.find(place), std::string::npos) << place << " not named in: " << error;
   }
   placeLockInForTests({privateDirectory().string()});
   EXPECT_EQ(childAcquiresLock(), LockOutcome::kCannotLock) << "a chosen directory open to others";
 }
 
-// Run in a child: makes `directory` a read-only file system in a mount namespace of the
-// child's own, so nothing of it outlives the child. False when the system refuses.
+// Run in a child: makes `directory` a fresh read-only file system for the child alone. False
+// when the system refuses.
 bool mountReadOnlyOver(const fs::path& directory) {
-  return unshare(CLONE_NEWNS) == 0 &&
-         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+  return inMountNamespaceOfItsOwn() &&
          mount("quillmoor-test", directory.c_str(), "tmpfs", MS_RDONLY, nullptr) == 0;
 }
 
@@ -592,6 +721,23 @@ TEST_F(SingleInstanceLock, APlaceThatCannotBeMadeIsReportedWithMkdirsReason) {
 }
 
 }  // namespace
+
+// The pass-through of this binary's flock (GNU ld --wrap=flock).
+int realFlock(int descriptor, int operation) asm("__real_flock");
+int flockOrNoLockDaemon(int descriptor, int operation) asm("__wrap_flock");
+
+int flockOrNoLockDaemon(int descriptor, int operation) {
+  if (!withoutLockDaemon.empty()) {
+    std::error_code unreadable;
+    const fs::path file =
+        fs::read_symlink("/proc/self/fd/" + std::to_string(descriptor), unreadable);
+    if (!unreadable && file.string().rfind(withoutLockDaemon + "/", 0) == 0) {
+      errno = ENOLCK;
+      return -1;
+    }
+  }
+  return realFlock(descriptor, operation);
+}
 
 void PrintTo(LockOutcome outcome, std::ostream* out) {
   *out << lockOutcomeName(outcome);

@@ -1,8 +1,8 @@
 // Linux host; may use POSIX and SDL's error string.
 // The single-copy lock on Linux: an flock on a file in each directory only this user can
-// write to, found from the user's id alone, so that copies started from different environments
-// (with or without a session's runtime directory, another TMPDIR or cache directory) still
-// find each other.
+// write to, found from the user's id (and, in the home, the machine's name) alone, so that
+// copies started from different environments (with or without XDG_RUNTIME_DIR, another TMPDIR
+// or cache directory) still find each other.
 #include "platform/host/single_instance.h"
 
 #include <SDL_error.h>
@@ -10,6 +10,7 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,26 +38,35 @@ std::string parentOf(const std::string& path) {
   return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
 }
 
-// Makes the directory (and, when missing, its parent, as with a fresh home's cache
-// directory) for this user alone, and opens it without following a symlink at its last
-// component. One that already exists is kept only when it is a real directory of this user's
-// that nobody else can write to. -1 with `why` filled otherwise.
-int openPrivateDirectory(const std::string& path, std::string& why) {
+// Makes the directory for this user alone, and whatever is missing above it (as with a fresh
+// home's cache directory). 0, or what kept it from being made.
+int makeForUserAlone(const std::string& path) {
+  if (mkdir(path.c_str(), 0700) == 0) {
+    return 0;
+  }
+  if (errno != ENOENT) {
+    return errno;
+  }
+  const int parentError = makeForUserAlone(parentOf(path));
+  if (parentError != 0 && parentError != EEXIST) {
+    return parentError;
+  }
+  return mkdir(path.c_str(), 0700) == 0 ? 0 : errno;
+}
+
+// Opens the place's directory without following a symlink at its last component, first
+// making it when it is the game's to make. It is kept only when it is a real directory of
+// this user's that nobody else can write to. -1 with `why` filled otherwise.
+int openPrivateDirectory(const LockPlace& place, std::string& why) {
   // What kept the directory from being made, if anything did: no permission or a read-only
   // file system says more than the "no such directory" that opening it would then say.
-  int makeError = mkdir(path.c_str(), 0700) == 0 ? 0 : errno;
-  if (makeError == ENOENT) {
-    if (mkdir(parentOf(path).c_str(), 0700) != 0 && errno != EEXIST) {
-      makeError = errno;
-    } else {
-      makeError = mkdir(path.c_str(), 0700) == 0 ? 0 : errno;
-    }
-  }
+  const int makeError = place.madeWhenMissing ? makeForUserAlone(place.directory) : 0;
   if (makeError != 0 && makeError != EEXIST) {
     why = std::string("cannot be made: ") + std::strerror(makeError);
     return -1;
   }
-  const int directory = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const int directory =
+      open(place.directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (directory < 0) {
     why = std::strerror(errno);
     return -1;
@@ -71,26 +81,47 @@ int openPrivateDirectory(const std::string& path, std::string& why) {
   return directory;
 }
 
-// The file is never unlinked: removing it while another copy waits to open it would let two
-// copies lock two different files of the same name.
-LockOutcome lockFileIn(int directory, int& heldDescriptor, std::string& why) {
+// How taking the lock in one place of the user's own went.
+enum class PlaceOutcome {
+  kTaken,
+  kHeldByAnother,
+  // No copy can hold a lock here: the lock file is missing and cannot be made (a read-only
+  // home), or the file system has no locks (NFS without its lock daemon).
+  kUnusable,
+  // Something is wrong in a directory only this user can write to (a symlink as lock file):
+  // running without it would let a second copy run beside one that locked it.
+  kBroken,
+};
+
+bool lockFileIsMissing(int directory) {
+  struct stat info {};
+  return fstatat(directory, kLockFileName, &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+}
+
+// The file is opened for reading, since flock needs no more, so a lock file that is there
+// serves on a read-only file system too. It is never unlinked: removing it while another copy
+// waits to open it would let two copies lock two different files of the same name.
+PlaceOutcome lockFileIn(int directory, int& heldDescriptor, std::string& why) {
   const int lockFile =
-      openat(directory, kLockFileName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+      openat(directory, kLockFileName, O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (lockFile < 0) {
-    why = std::string(kLockFileName) + ": " + std::strerror(errno);
-    return LockOutcome::kCannotLock;
+    const int error = errno;
+    why = std::string(kLockFileName) + ": " + std::strerror(error);
+    return (error == EROFS || error == EACCES) && lockFileIsMissing(directory)
+               ? PlaceOutcome::kUnusable
+               : PlaceOutcome::kBroken;
   }
   if (flock(lockFile, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     close(lockFile);
     if (error == EWOULDBLOCK) {
-      return LockOutcome::kAnotherCopyRuns;
+      return PlaceOutcome::kHeldByAnother;
     }
     why = std::string(kLockFileName) + ": " + std::strerror(error);
-    return LockOutcome::kCannotLock;
+    return error == ENOLCK ? PlaceOutcome::kUnusable : PlaceOutcome::kBroken;
   }
   heldDescriptor = lockFile;
-  return LockOutcome::kTaken;
+  return PlaceOutcome::kTaken;
 }
 
 void closeAll(std::vector<int>& descriptors) {
@@ -100,43 +131,61 @@ void closeAll(std::vector<int>& descriptors) {
   descriptors.clear();
 }
 
+// A host name as one directory's name: nothing that could leave the directory or hide it.
+std::string directoryNameFor(const char* hostName) {
+  std::string name = hostName != nullptr ? hostName : "";
+  for (char& character : name) {
+    const bool safe = (character >= 'a' && character <= 'z') ||
+                      (character >= 'A' && character <= 'Z') ||
+                      (character >= '0' && character <= '9') || character == '-' ||
+                      character == '_' || character == '.';
+    character = safe ? character : '_';
+  }
+  if (name.empty() || name[0] == '.') {
+    name.insert(0, "_");
+  }
+  return name;
+}
+
 }  // namespace
 
 // /tmp, not $TMPDIR: the temporary directory every session of the user shares. Anyone may
-// create the name there first; the home directory's cache, which nobody else can reach, is
-// then the place both copies still share.
-std::vector<std::string> lockDirectoriesFor(uid_t user, const char* accountHome) {
-  std::vector<std::string> directories{"/tmp/quillmoor-" + std::to_string(user)};
+// create the name there first; the login manager's runtime directory and the home
+// directory's cache, which nobody else can make or reach, are then the places both copies
+// still share. The home may be shared by several machines (NFS), where a lock would hold
+// across them or not be had at all: its lock is this machine's, named by its host.
+std::vector<LockPlace> lockPlacesFor(uid_t user, const char* accountHome, const char* hostName) {
+  std::vector<LockPlace> places{{"/tmp/quillmoor-" + std::to_string(user), true},
+                                {"/run/user/" + std::to_string(user), false}};
   if (accountHome != nullptr && accountHome[0] == '/') {
-    directories.push_back(std::string(accountHome) + "/.cache/quillmoor");
+    places.push_back(
+        {std::string(accountHome) + "/.cache/quillmoor/" + directoryNameFor(hostName), true});
   }
-  return directories;
+  return places;
 }
 
-LockOutcome lockInEveryPrivateDirectory(const std::vector<std::string>& directories,
+LockOutcome lockInEveryPrivateDirectory(const std::vector<LockPlace>& places,
                                         std::vector<int>& heldDescriptors) {
   std::string failures;
-  for (const std::string& path : directories) {
+  for (const LockPlace& place : places) {
     std::string why;
-    const int directory = openPrivateDirectory(path, why);
-    LockOutcome outcome = LockOutcome::kCannotLock;
+    const int directory = openPrivateDirectory(place, why);
+    PlaceOutcome outcome = PlaceOutcome::kUnusable;
     if (directory >= 0) {
       int lockFile = -1;
       outcome = lockFileIn(directory, lockFile, why);
       close(directory);
-      if (outcome == LockOutcome::kTaken) {
+      if (outcome == PlaceOutcome::kTaken) {
         heldDescriptors.push_back(lockFile);
         continue;
       }
     }
-    if (outcome == LockOutcome::kAnotherCopyRuns) {
+    if (outcome == PlaceOutcome::kHeldByAnother) {
       closeAll(heldDescriptors);
-      return outcome;
+      return LockOutcome::kAnotherCopyRuns;
     }
-    failures.append(failures.empty() ? "" : "; ").append(path).append(": ").append(why);
-    // A directory of our own with no usable lock file in it means something is wrong here:
-    // running without it would let a second copy run beside one that locked it.
-    if (directory >= 0) {
+    failures.append(failures.empty() ? "" : "; ").append(place.directory).append(": ").append(why);
+    if (outcome == PlaceOutcome::kBroken) {
       closeAll(heldDescriptors);
       break;
     }
@@ -157,11 +206,17 @@ LockOutcome acquireSingleInstanceLock() {
     return LockOutcome::kTaken;
   }
   if (!placesChosenForTests().empty()) {
-    return lockInEveryPrivateDirectory(placesChosenForTests(), heldLockDescriptors);
+    std::vector<LockPlace> places;
+    for (const std::string& directory : placesChosenForTests()) {
+      places.push_back({directory, true});
+    }
+    return lockInEveryPrivateDirectory(places, heldLockDescriptors);
   }
   const passwd* account = getpwuid(geteuid());
+  utsname machine{};
   return lockInEveryPrivateDirectory(
-      lockDirectoriesFor(geteuid(), account != nullptr ? account->pw_dir : nullptr),
+      lockPlacesFor(geteuid(), account != nullptr ? account->pw_dir : nullptr,
+                    uname(&machine) == 0 ? machine.nodename : nullptr),
       heldLockDescriptors);
 }
 
