@@ -1,7 +1,9 @@
 // The Windows layer's own cases, run under Wine by scripts/test-windows.sh: a lock that
-// cannot be made is told apart from another copy, and a stopped layer leaves no raw keyboard
-// registration behind, so a start after a stop listens to its own window. Prints one
-// "PASS name" or "FAIL name<TAB>expected<TAB>got" line per check, then "DONE".
+// cannot be made is told apart from another copy, a stopped layer leaves no raw keyboard
+// registration behind, so a start after a stop listens to its own window, and the game reads
+// the keyboard only while its window is active: a key typed into another program reaches it
+// not at all. Prints one "PASS name" or "FAIL name<TAB>expected<TAB>got" line per check, then
+// "DONE". Started with --typist, it is that other program instead.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -23,6 +25,8 @@ using platform::lockOutcomeName;
 constexpr const wchar_t* kLockName = L"Local\\Quillmoor.SingleInstance";
 constexpr USHORT kGenericDesktopUsagePage = 0x01;
 constexpr USHORT kKeyboardUsage = 0x06;
+constexpr const wchar_t* kTypistClass = L"QuillmoorTypist";
+constexpr DWORD kPatienceMilliseconds = 10000;
 
 int failures = 0;
 
@@ -57,8 +61,9 @@ void checkALockThatCannotBeMade() {
         lockOutcomeName(afterwards));
 }
 
-// Where this process's raw keyboard input goes: "none" when it is not registered.
-std::string keyboardTarget() {
+// This process's raw keyboard registration: "none" when it has none, else "window N" (where
+// the input goes) with `keyboard` filled.
+std::string keyboardRegistration(RAWINPUTDEVICE& keyboard) {
   RAWINPUTDEVICE devices[8];
   UINT count = 8;
   const UINT listed = GetRegisteredRawInputDevices(devices, &count, sizeof devices[0]);
@@ -68,10 +73,16 @@ std::string keyboardTarget() {
   for (UINT i = 0; i < listed; ++i) {
     if (devices[i].usUsagePage == kGenericDesktopUsagePage &&
         devices[i].usUsage == kKeyboardUsage) {
-      return "window " + std::to_string(reinterpret_cast<UINT_PTR>(devices[i].hwndTarget));
+      keyboard = devices[i];
+      return "window " + std::to_string(reinterpret_cast<UINT_PTR>(keyboard.hwndTarget));
     }
   }
   return "none";
+}
+
+std::string keyboardTarget() {
+  RAWINPUTDEVICE keyboard{};
+  return keyboardRegistration(keyboard);
 }
 
 std::string gameWindow() {
@@ -102,11 +113,149 @@ void checkAStopLeavesNoKeyboardRegistration() {
   }
 }
 
+// Types one key (Q) into the window of this process, once it has become the active one.
+void typeQ() {
+  INPUT presses[2]{};
+  for (INPUT& press : presses) {
+    press.type = INPUT_KEYBOARD;
+    press.ki.wVk = 'Q';
+    press.ki.wScan = static_cast<WORD>(MapVirtualKeyW('Q', MAPVK_VK_TO_VSC));
+  }
+  presses[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, presses, sizeof presses[0]);
+}
+
+bool typistSawTheKey = false;
+
+LRESULT CALLBACK typistWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KEYDOWN && wParam == 'Q') {
+    typistSawTheKey = true;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Handles this thread's messages until `done` says so or the patience runs out.
+bool handleMessagesUntil(bool (*done)(HWND), HWND window) {
+  const DWORD start = GetTickCount();
+  while (!done(window)) {
+    const DWORD waited = GetTickCount() - start;
+    if (waited >= kPatienceMilliseconds) {
+      return false;
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, kPatienceMilliseconds - waited, QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+  return true;
+}
+
+// The other program: its own window, made active, gets a key typed. Exits 0 once its window
+// read the key, 2 when it could not become active, 3 when the key never came.
+int runTypist() {
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = typistWindowProcedure;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = kTypistClass;
+  RegisterClassW(&windowClass);
+  HWND window =
+      CreateWindowExW(0, kTypistClass, L"Another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                      320, 200, nullptr, nullptr, windowClass.hInstance, nullptr);
+  SetForegroundWindow(window);
+  if (!handleMessagesUntil([](HWND typist) { return GetForegroundWindow() == typist; }, window)) {
+    return 2;
+  }
+  typeQ();
+  return handleMessagesUntil([](HWND) { return typistSawTheKey; }, window) ? 0 : 3;
+}
+
+// How many of `wanted` raw keyboard reports for the game's window came to this thread's queue
+// within `milliseconds`; those that came are taken off it.
+int rawKeyboardReportsArriving(HWND window, int wanted, DWORD milliseconds) {
+  const DWORD start = GetTickCount();
+  int arrived = 0;
+  MSG message;
+  while (arrived < wanted) {
+    if (PeekMessageW(&message, window, WM_INPUT, WM_INPUT, PM_REMOVE) != FALSE) {
+      ++arrived;
+      continue;
+    }
+    const DWORD waited = GetTickCount() - start;
+    if (waited >= milliseconds) {
+      break;
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - waited, QS_RAWINPUT);
+  }
+  return arrived;
+}
+
+// The game active reads the keyboard; in the background, while a key is typed into another
+// program, its window is sent nothing of it.
+void checkKeysTypedElsewhereNeverReachTheGame() {
+  if (platform::start() != 0) {
+    check(false, "the layer starts", "started", SDL_GetError());
+    return;
+  }
+  platform::pumpEvents();
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  SDL_GetWindowWMInfo(platform::testaccess::window(), &info);
+  HWND game = info.info.win.window;
+  RAWINPUTDEVICE keyboard{};
+  const std::string target = keyboardRegistration(keyboard);
+  const bool registered = target.rfind("window ", 0) == 0;
+  check(registered && (keyboard.dwFlags & RIDEV_INPUTSINK) == 0,
+        "the keyboard is read only while the game's window is in the foreground",
+        "registered without RIDEV_INPUTSINK",
+        registered ? "flags " + std::to_string(keyboard.dwFlags) : target);
+  typeQ();
+  const int reports = rawKeyboardReportsArriving(game, 2, kPatienceMilliseconds);
+  check(reports == 2, "a key typed into the active game reaches its raw input",
+        "2 reports (press, release)", std::to_string(reports));
+
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring commandLine = std::wstring(L"\"") + self + L"\" --typist";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION typist{};
+  if (CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                     &startup, &typist) == FALSE) {
+    check(false, "the other program starts", "started", std::to_string(GetLastError()));
+    platform::stop();
+    return;
+  }
+  // Messages sent to the game's window as it goes to the background are answered meanwhile;
+  // what is posted to it, raw input included, stays in its queue.
+  MSG message;
+  while (MsgWaitForMultipleObjects(1, &typist.hProcess, FALSE, 2 * kPatienceMilliseconds,
+                                   QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
+  DWORD typistStatus = STILL_ACTIVE;
+  GetExitCodeProcess(typist.hProcess, &typistStatus);
+  CloseHandle(typist.hProcess);
+  CloseHandle(typist.hThread);
+  check(typistStatus == 0, "another program, active, reads a key typed into it", "status 0",
+        "status " + std::to_string(typistStatus));
+  // The other program has read the key, so raw input sent for it was queued before it ended.
+  const int overheard = rawKeyboardReportsArriving(game, 2, 0);
+  check(overheard == 0, "a key typed into another program sends the game no raw input", "0 reports",
+        std::to_string(overheard));
+  platform::stop();
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--typist") {
+    return runTypist();
+  }
   checkALockThatCannotBeMade();
   checkAStopLeavesNoKeyboardRegistration();
+  checkKeysTypedElsewhereNeverReachTheGame();
   std::printf("DONE\n");
   return failures == 0 ? 0 : 1;
 }

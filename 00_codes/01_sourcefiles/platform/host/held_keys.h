@@ -13,8 +13,9 @@ namespace platform {
 // False when this host cannot tell (another video driver than the one the game was built
 // for, or a browser); `held` is then untouched.
 bool readHeldKeys(SDL_Window* window, HeldScancodes& held);
-// Undoes whatever readHeldKeys set up to be told of keys, before the window goes, so that a
-// stopped layer leaves nothing behind and a later start begins afresh.
+// Undoes whatever readHeldKeys set up to be told of keys: as the window loses the keyboard,
+// so that nothing typed elsewhere is read, and before the window goes, so that a stopped layer
+// leaves nothing behind and a later start begins afresh.
 void stopReadingHeldKeys();
 
 }  // namespace platform

@@ -51,6 +51,7 @@ void SdlLayer::sleepWhilePaused() {
 
 void SdlLayer::letGoOfKeyboard() {
   keyboard_.releaseAll();
+  stopReadingHeldKeys();
   keysNeedReading_ = true;
 }
 

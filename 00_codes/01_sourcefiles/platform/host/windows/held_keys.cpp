@@ -1,8 +1,9 @@
 // Windows host; may use SDL and the Win32 API.
 // The keys down right now on Windows: each virtual key's physical state, by its scan code.
 // Where one virtual key stands for two keys (keypad 8 and Up with NumLock off), the scan codes
-// Windows reported as raw input, which it sends even while another window has the keyboard,
-// tell which one is down.
+// Windows reported as raw input since the game's window became active tell which one is down;
+// a key held from before then counts as the cursor key. Raw input is asked for only while the
+// window is active and only for it: what is typed into other programs never reaches the game.
 #include <SDL_system.h>
 #include <SDL_syswm.h>
 #include <windows.h>
@@ -54,8 +55,9 @@ void noteRawKeyboardInput(void* userdata, void* /*window*/, unsigned int message
   static_cast<RawKeyboard*>(userdata)->reportedDown[code] = (key.Flags & RI_KEY_BREAK) == 0;
 }
 
-// Asks for the keyboard's raw input into the game's window, also while it is inactive. A
-// window made anew (the layer started again) is asked for anew, with nothing reported yet.
+// Asks for the keyboard's raw input into the game's window, which Windows sends only while
+// that window is in the foreground (no RIDEV_INPUTSINK). Asked for anew at each activation
+// and for a window made anew (the layer started again), with nothing reported yet.
 void listenToTheKeyboard(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -63,8 +65,7 @@ void listenToTheKeyboard(SDL_Window* window) {
       info.info.win.window == rawKeyboard.listeningWindow) {
     return;
   }
-  const RAWINPUTDEVICE keyboard{kGenericDesktopUsagePage, kKeyboardUsage, RIDEV_INPUTSINK,
-                                info.info.win.window};
+  const RAWINPUTDEVICE keyboard{kGenericDesktopUsagePage, kKeyboardUsage, 0, info.info.win.window};
   rawKeyboard.reportedDown.fill(false);
   if (RegisterRawInputDevices(&keyboard, 1, sizeof keyboard) != FALSE) {
     rawKeyboard.listeningWindow = info.info.win.window;
@@ -74,9 +75,10 @@ void listenToTheKeyboard(SDL_Window* window) {
 
 }  // namespace
 
-// The registration is the process's, and SDL keeps its message hook across a stop: both would
-// outlive the window, and a window made anew with the same handle would be taken as the one
-// already listened to.
+// Called as the window loses the keyboard and before it goes. Keys let go of meanwhile are
+// reported to no one, so what was reported is forgotten. The registration is the process's,
+// and SDL keeps its message hook across a stop: both would outlive the window, and a window
+// made anew with the same handle would be taken as the one already listened to.
 void stopReadingHeldKeys() {
   if (rawKeyboard.listeningWindow == nullptr) {
     return;
