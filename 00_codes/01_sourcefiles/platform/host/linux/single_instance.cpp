@@ -13,6 +13,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -206,10 +207,11 @@ LockOutcome acquireSingleInstanceLock() {
     return LockOutcome::kTaken;
   }
   if (!placesChosenForTests().empty()) {
-    std::vector<LockPlace> places;
-    for (const std::string& directory : placesChosenForTests()) {
-      places.push_back({directory, true});
-    }
+    const std::vector<std::string>& chosen = placesChosenForTests();
+    std::vector<LockPlace> places(chosen.size());
+    std::transform(chosen.begin(), chosen.end(), places.begin(), [](const std::string& directory) {
+      return LockPlace{directory, true};
+    });
     return lockInEveryPrivateDirectory(places, heldLockDescriptors);
   }
   const passwd* account = getpwuid(geteuid());
