@@ -5,12 +5,23 @@
 # gzip-compressed copies of the script and the WebAssembly, which the page fetches instead,
 # and what stands for the page in a link preview, a tab or a home screen: its icons (the
 # protagonist, by the project's icon maker), manifest.webmanifest and preview.png (the title
-# screen's picture).
+# screen's picture). Each build names its files' version (web/stamp_build.py), which the page's
+# service worker keeps whole for offline play.
+# Usage: scripts/build-web.sh [--hosted-at URL]
+#   --hosted-at URL  where the game will be hosted: the link preview's image is then given as
+#                    an absolute address there (relative otherwise)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/packages.sh"
 source "$root/scripts/dist.sh"
 needs WEB_BUILD
+hosted_at=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    --hosted-at) hosted_at=(--hosted-at "$2"); shift 2 ;;
+    *) echo "usage: $0 [--hosted-at URL]" >&2; exit 2 ;;
+  esac
+done
 # Emscripten's JavaScript tools find their modules (acorn) where Debian keeps them, also when
 # the node first on PATH is not Debian's own.
 export NODE_PATH=/usr/share/nodejs
@@ -47,4 +58,6 @@ cp "$root/01_Images/title_back.png" "$stage/preview.png"
 for file in quillmoor.js quillmoor.wasm; do
   zopfli --gzip -c "$stage/$file" >"$stage/$file.gz"
 done
+# The version, and the service worker that keeps this version's files on the device.
+python3 "$root/web/stamp_build.py" "$stage" "${hosted_at[@]}" >/dev/null
 pack_dist "$build" "$name"

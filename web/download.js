@@ -89,7 +89,8 @@
     loadTheGamesOwnWay();
     return;
   }
-  Promise.all(files.map(download)).then(([script, wasm, data]) => {
+  // (Not before the page knows which build's files it may fetch: web/offline.js.)
+  Module.mayFetchGameFiles.then(() => Promise.all(files.map(download))).then(([script, wasm, data]) => {
     Module.instantiateWasm = (imports, receiveInstance) => {
       // A script and a WebAssembly file from different builds do not fit together.
       WebAssembly.instantiate(wasm, imports).then(
@@ -100,5 +101,6 @@
     };
     Module.getPreloadedPackage = () => data;
     runGameScript(script);
+    Module.keepForOffline();
   }, (error) => Module.showFailure(error.message));
 })();

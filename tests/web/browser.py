@@ -17,6 +17,9 @@ KEYS = {
     "ArrowRight": "ArrowRight",
 }
 
+# What the browser takes for a network address of this machine.
+LAN_NAME = "lan.quillmoor.test"
+
 
 class Browser:
     """One headless Chromium with a fresh profile; quit() ends it and removes the profile."""
@@ -36,6 +39,10 @@ class Browser:
             # Room for the 960 x 540 canvas at its own size, which is then at least 85 % of
             # the largest 16 : 9 box the page allows, so the page shows it at that size.
             "--window-size=1024,768",
+            # A name for the second loopback address: a site under a name other than
+            # localhost's, over plain http, is no secure context, as a page from a network
+            # address is not (an address in 127.0.0.0/8 itself would be one).
+            f"--host-resolver-rules=MAP {LAN_NAME} 127.0.0.2",
         ]:
             options.add_argument(flag)
         self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"),
@@ -49,6 +56,11 @@ class Browser:
 
     def cdp(self, command, parameters=None):
         return self.driver.execute_cdp_cmd(command, parameters or {})
+
+    def forget_offline_copies(self, origin):
+        """Removes the service workers and the caches the site at origin left."""
+        self.cdp("Storage.clearDataForOrigin", {"origin": origin,
+                                                "storageTypes": "service_workers,cache_storage"})
 
     def js(self, script):
         return self.driver.execute_script(script)

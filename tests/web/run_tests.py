@@ -26,6 +26,7 @@ import serve  # noqa: E402  (the same server scripts/play-web.sh uses)
 
 from browser import Browser, wait_until  # noqa: E402
 from inputs import STAND_IN_PAD, Finger, Key, PadButton  # noqa: E402
+import offline_cases  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 # The files the server answers for with a fault, {name: "missing" or "cut"}: set by a case.
@@ -662,6 +663,8 @@ def fault_serving(c, name, fault):
     copy) with the fault: "missing" (404) or "cut" (the connection closed half-way)."""
     for served in [name, name + ".gz"]:
         FAULTS[served] = fault
+    # A download fails only where the browser keeps no copy for offline play.
+    c.browser.forget_offline_copies(c.url.split("/site/")[0])
     c.cleanups.append(FAULTS.clear)
 
 
@@ -1006,11 +1009,19 @@ def without_the_compressed_copies_the_plain_files_are_fetched(c):
     c.plays([(Key("Enter"), "conquest", START)])
 
 
+offline_cases.add_to(sys.modules[__name__])
+
+
 # --- Running them ------------------------------------------------------------------------
 
 def break_title_image(site, folder):
     """A copy of the site whose data file holds a title image that is no PNG at all."""
     shutil.copytree(site, folder)
+    blank_title_image(folder)
+
+
+def blank_title_image(folder):
+    """The site in folder, its data file's title image made no PNG at all."""
     with open(os.path.join(folder, "quillmoor.js"), encoding="utf-8") as script:
         package = json.loads(re.search(r"loadPackage\((\{.*?\})\)", script.read()).group(1))
     entry = next(f for f in package["files"] if f["filename"].endswith("/title_back.png"))
@@ -1096,6 +1107,9 @@ def main():
             if arguments.cases and name not in arguments.cases:
                 continue
             started = time.monotonic()
+            # Every case starts as a first visit: no offline copy kept from the one before.
+            for address, port in zip(["127.0.0.1", "127.0.0.2"], PORTS):
+                browser.forget_offline_copies(f"http://{address}:{port}")
             this = Case(name, browser, url, checker, os.path.join(arguments.artifacts, "cases"),
                         os.path.join(served, "site"))
             try:

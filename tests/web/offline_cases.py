@@ -1,0 +1,248 @@
+"""The browser suite's cases of offline play: the game kept by its service worker at a first
+visit plays with the server gone; a new build is fetched whole while the old one plays and
+takes over at the next start; a cut update leaves the old one whole; where no worker can
+run, the page plays as without one. Each case serves its own copy from its own server on
+127.0.0.1 (a site of its own, so that what its worker keeps is its alone) and stops it.
+
+The builds an update case plays are the suite's game, altered so that each part tells which
+build it came from: the script sets Module.builtAs, the WebAssembly carries a custom section
+of that name (read by the page's WebAssembly.instantiate, wrapped below), and build B's title
+image is blanked in its data file, so that its title frame is black; each is then stamped as
+the build stamps one (web/stamp_build.py), with its own version and digests.
+"""
+
+import gzip
+import os
+import shutil
+import threading
+
+import serve
+import stamp_build
+from browser import LAN_NAME, wait_until
+from inputs import Key
+
+# Which build's WebAssembly the page started: the custom section "quillmoor-build" of the
+# module it instantiated.
+WASM_BUILD_RECORDER = """
+const instantiate = WebAssembly.instantiate;
+WebAssembly.instantiate = function (source, ...rest) {
+  return instantiate.call(this, source, ...rest).then((result) => {
+    const module = result.module || source;
+    const sections = WebAssembly.Module.customSections(module, 'quillmoor-build');
+    window.wasmBuiltAs = sections.length ? new TextDecoder().decode(sections[0]) : 'none';
+    return result;
+  });
+};"""
+# What the page tells of itself: its build (the page, the script, the WebAssembly) and the
+# offline copy's state.
+BUILD_SHOWN = ("return [document.documentElement.dataset.build, window.Module && Module.builtAs,"
+               " window.wasmBuiltAs]")
+OFFLINE_STATE = "return window.Module && Module.offline"
+KEPT_VERSIONS = ("const done = arguments[0];"
+                 "caches.keys().then((names) => done(names.map((n) => n.split(' ').pop())));")
+
+
+def wasm_with_section(wasm, name, payload):
+    """The WebAssembly module with a custom section appended (which a module may have
+    anywhere, and which changes nothing it does)."""
+    def leb128(number):
+        out = bytearray()
+        while True:
+            byte, number = number & 0x7F, number >> 7
+            out.append(byte | (0x80 if number else 0))
+            if not number:
+                return bytes(out)
+    content = leb128(len(name)) + name + payload
+    return wasm + b"\0" + leb128(len(content)) + content
+
+
+def make_build(suite, site, folder, marker, black_title):
+    """A copy of the built site as build `marker`; returns its version."""
+    shutil.copytree(site, folder)
+    if black_title:
+        suite.blank_title_image(folder)
+    for name, alter in [
+            ("quillmoor.js", lambda js: js + f"\nModule.builtAs = '{marker}';\n".encode()),
+            ("quillmoor.wasm",
+             lambda wasm: wasm_with_section(wasm, b"quillmoor-build", marker.encode()))]:
+        path = os.path.join(folder, name)
+        with open(path, "rb") as file:
+            content = alter(file.read())
+        with open(path, "wb") as file:
+            file.write(content)
+        with open(path + ".gz", "wb") as file:
+            file.write(gzip.compress(content, mtime=0))
+    return stamp_build.stamp(folder)
+
+
+class OwnSite:
+    """A server of the case's own on 127.0.0.1 serving `game/`, a link that a case can point
+    at another build, until it stops the server."""
+
+    def __init__(self, suite, c, builds):
+        self.root = os.path.join(c.folder, "served")
+        os.makedirs(self.root)
+        self.versions = {}
+        for marker, black_title in builds:
+            self.versions[marker] = make_build(suite, c.site, os.path.join(self.root, marker),
+                                               marker, black_title)
+        self.serve(builds[0][0])
+        self.server, _ = serve.start_server(self.root, handler=suite.FaultyHandler)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        origin = f"http://127.0.0.1:{self.server.server_address[1]}"
+        self.url = origin + "/game/index.html"
+        self.running = True
+        c.cleanups.append(lambda: c.browser.forget_offline_copies(origin))
+        c.cleanups.append(self.stop)
+
+    def serve(self, marker):
+        """From now on the server answers with build `marker`'s files."""
+        link = os.path.join(self.root, "game")
+        os.symlink(marker, link + ".new")
+        os.replace(link + ".new", link)
+
+    def stop(self):
+        if self.running:
+            self.server.shutdown()
+            self.server.server_close()
+            self.running = False
+
+
+def add_to(suite):
+    """Adds the cases to the suite (run_tests.py), whose case, check and steps they use."""
+    case, check, start = suite.case, suite.check, suite.START
+
+    def wait_for_offline_state(c, state):
+        seen = wait_until(lambda: c.browser.js(OFFLINE_STATE) == state, suite.SHOW_TIMEOUT)
+        check(seen, f"the page's offline copy {state!r}", c.browser.js(OFFLINE_STATE))
+
+    def plays_build(c, site, marker, title="title", url=None, opened=None):
+        """The page opened (by `opened`, else at url) plays build `marker` whole, from its
+        title to the conquest screen; then Escape ends it, which frees the single-copy lock."""
+        if opened:
+            opened()
+            check(wait_until(c.browser.frames_shown, suite.SHOW_TIMEOUT),
+                  "the game shows frames", c.browser.message())
+        else:
+            c.open_game(url or site.url)
+        c.shows(title)
+        shown = c.browser.js(BUILD_SHOWN)
+        check(shown == [site.versions[marker], marker, marker],
+              f"the page, its script and its WebAssembly all of build {marker}", shown)
+        c.plays([(Key("Enter"), "conquest", start)])
+        c.press(Key("Escape"), until=lambda: c.browser.exit_status() is not None)
+        check(c.browser.exit_status() == 0, "the game ended by Escape", c.browser.exit_status())
+
+    def first_visit(c, builds=(("A", False),)):
+        c.before_page_scripts(WASM_BUILD_RECORDER)
+        site = OwnSite(suite, c, list(builds))
+        c.open_game(site.url)
+        wait_for_offline_state(c, "ready")
+        check(c.shown("#offline-note"), "the page saying the game now plays offline",
+              c.browser.js("return document.getElementById('offline-note').outerHTML"))
+        return site
+
+    def in_a_new_tab(c, url):
+        first = c.browser.driver.current_window_handle
+
+        def back():
+            c.browser.driver.close()
+            c.browser.driver.switch_to.window(first)
+        c.browser.new_tab()
+        c.cleanups.append(back)
+        c.browser.before_page_scripts(WASM_BUILD_RECORDER)
+        c.browser.open(url)
+
+    def start_url(c, site):
+        """The manifest's start address, as the page's own manifest gives it."""
+        address = c.browser.driver.execute_async_script(
+            "const done = arguments[0];"
+            "const manifest = new URL('manifest.webmanifest', location.href);"
+            "fetch(manifest).then((r) => r.json())"
+            ".then((m) => done(new URL(m.start_url, manifest).href));")
+        check(address == site.url.rsplit("/", 1)[0] + "/", "the start address the game's folder",
+              address)
+        return address
+
+    # How a player starts the game again once the server is gone.
+    starts = [
+        ("a reload", lambda c, site: c.browser.driver.refresh()),
+        ("a new tab", lambda c, site: in_a_new_tab(c, site.url)),
+        ("the manifest's start address, as from a home screen",
+         lambda c, site: c.browser.open(start_url(c, site))),
+    ]
+
+    @case
+    def kept_at_the_first_visit_it_plays_with_the_server_gone(c):
+        site = first_visit(c)
+        plays_build(c, site, "A", opened=lambda: c.browser.driver.refresh())
+        site.stop()
+        for how, opened in starts:
+            plays_build(c, site, "A", opened=lambda: opened(c, site))
+            check(c.browser.js("return document.getElementById('offline-note').hidden"),
+                  f"nothing said again of offline play at {how}", "the note shown")
+
+    @case
+    def an_update_is_fetched_whole_while_the_old_build_plays_and_takes_over_next_start(c):
+        site = first_visit(c, [("A", False), ("B", True)])
+        site.serve("B")
+        # The next start finds build B on the server: it plays A, and B comes meanwhile.
+        plays_build(c, site, "A", opened=lambda: c.browser.driver.refresh())
+        wait_for_offline_state(c, "update waiting")
+        kept = c.browser.driver.execute_async_script(KEPT_VERSIONS)
+        check(sorted(kept) == sorted(site.versions.values()), "both builds kept, A still whole",
+              kept)
+        # The start after that plays B, A's files gone; with the server gone, too.
+        c.click_on("#play-again")
+        check(wait_until(lambda: c.browser.js(BUILD_SHOWN)[0] == site.versions["B"],
+                         suite.SHOW_TIMEOUT), "the page of build B", c.browser.js(BUILD_SHOWN))
+        plays_build(c, site, "B", title="black", opened=lambda: None)
+        kept = c.browser.driver.execute_async_script(KEPT_VERSIONS)
+        check(kept == [site.versions["B"]], "build B alone kept", kept)
+        site.stop()
+        plays_build(c, site, "B", title="black", opened=lambda: c.browser.driver.refresh())
+
+    @case
+    def an_update_cut_half_way_leaves_the_old_build_whole(c):
+        site = first_visit(c, [("A", False), ("B", True)])
+        site.serve("B")
+        suite.fault_serving(c, "quillmoor.wasm", "cut")
+        plays_build(c, site, "A", opened=lambda: c.browser.driver.refresh())
+        wait_for_offline_state(c, "update failed")
+        site.stop()
+        plays_build(c, site, "A", opened=lambda: c.browser.driver.refresh())
+        kept = c.browser.driver.execute_async_script(KEPT_VERSIONS)
+        check(kept == [site.versions["A"]], "build A alone kept", kept)
+
+    # Where no service worker runs, with what stands for it.
+    no_worker = [
+        ("a network address over plain http", LAN_NAME, None),
+        ("a browser without service workers", "127.0.0.1",
+         "delete Navigator.prototype.serviceWorker;"),
+        ("a private window refusing storage", "127.0.0.1",
+         "ServiceWorkerContainer.prototype.register = () =>"
+         " Promise.reject(new DOMException('Storage refused', 'SecurityError'));"),
+    ]
+
+    @case
+    def without_a_service_worker_the_game_plays_as_ever_and_says_nothing_of_offline(c):
+        for where, address, stand_in in no_worker:
+            if stand_in:
+                c.before_page_scripts(stand_in)
+            port = suite.PORTS[["127.0.0.1", LAN_NAME].index(address)]
+            url = c.url.replace(f"127.0.0.1:{suite.PORTS[0]}", f"{address}:{port}")
+            c.open_game(url)
+            c.shows("title")
+            c.plays([(Key("Enter"), "conquest", start)])
+            state = c.browser.driver.execute_async_script(
+                "const done = arguments[0];"
+                "const kept = navigator.serviceWorker && isSecureContext ?"
+                "  navigator.serviceWorker.getRegistrations() : Promise.resolve([]);"
+                "kept.then((all) => done([Module.offline, all.length,"
+                "  document.getElementById('offline-note').hidden]));")
+            check(state == ["unavailable", 0, True],
+                  f"no offline copy and nothing said of it on {where}", state)
+            c.press(Key("Escape"), until=lambda: c.browser.exit_status() is not None)
+            for cleanup in reversed(c.cleanups):
+                cleanup()
+            c.cleanups.clear()

@@ -1,0 +1,130 @@
+// Keeps one build of the game on the device, so that it plays with the network gone and starts
+// at once on the next visit. The build writes this build's files and their SHA-256 digests
+// into FILES (web/stamp_build.py); the worker keeps all of them, checked against their
+// digests, in a cache of its own version before it may serve, so that it never serves one
+// build's script with another's WebAssembly or images. A newer build's worker fetches its own
+// files whole in the background while this one serves, waits, and takes over only at a start
+// of the game that no other tab of it shares (web/offline.js asks it to); an update that fails
+// or is cut leaves this version as it was. Everything else (other pages, other folders)
+// goes to the network as if there were no worker.
+'use strict';
+
+const VERSION = '';
+const FILES = {/* the build's files and their digests */};
+
+// The folder the game lives in, and this version's cache in it: the same site may hold other
+// copies of the game in other folders, each with its own worker and caches.
+const BASE = new URL('./', self.location).href;
+const CACHE_PREFIX = 'quillmoor ' + new URL(BASE).pathname + ' ';
+const CACHE = CACHE_PREFIX + VERSION;
+// The script and the WebAssembly have compressed copies, which the page fetches where it can
+// unpack them (web/download.js); a host may have only the plain files.
+const PACKED = ['quillmoor.js', 'quillmoor.wasm'];
+const canUnpack = typeof DecompressionStream === 'function';
+
+const hex = (buffer) => Array.from(new Uint8Array(buffer),
+                                   (byte) => byte.toString(16).padStart(2, '0')).join('');
+
+// One file of this build, fetched and checked, or null where the host has not got it.
+async function fetchChecked(name) {
+  // The browser's HTTP cache may serve it, but only once the server says it is still current.
+  const response = await fetch(BASE + name, {cache: 'no-cache'});
+  if (response.status === 404) {
+    return null;
+  }
+  if (!response.ok) {
+    throw new Error(name + ': the server answered ' + response.status);
+  }
+  const body = await response.arrayBuffer();
+  if (hex(await crypto.subtle.digest('SHA-256', body)) !== FILES[name]) {
+    throw new Error(name + ' is of another build');
+  }
+  // As the page fetches it: its length counts the download's progress, and it is kept unpacked
+  // where the server compressed it on the way.
+  return new Response(body, {headers: {
+    'Content-Type': response.headers.get('Content-Type') || 'application/octet-stream',
+    'Content-Length': String(body.byteLength)}});
+}
+
+// Each file the page may ask for, or the first of its alternatives that the host has.
+function wanted() {
+  return Object.keys(FILES).filter((name) => !name.endsWith('.gz')).map((name) =>
+      PACKED.includes(name) && canUnpack && FILES[name + '.gz'] ? [name + '.gz', name] : [name]);
+}
+
+async function keepThisVersion() {
+  const cache = await caches.open(CACHE);
+  try {
+    await Promise.all(wanted().map(async (alternatives) => {
+      for (const name of alternatives) {
+        const response = await fetchChecked(name);
+        if (response) {
+          return cache.put(BASE + name, response);
+        }
+      }
+      throw new Error(alternatives[alternatives.length - 1] + ': not on the server');
+    }));
+  } catch (error) {
+    // Half a version is no version: the one that serves now goes on alone.
+    await caches.delete(CACHE);
+    throw error;
+  }
+}
+
+self.addEventListener('install', (event) => event.waitUntil(keepThisVersion()));
+
+// This version serves from now on: the one before it goes, files and all.
+self.addEventListener('activate', (event) => event.waitUntil(caches.keys().then((names) =>
+    Promise.all(names.filter((name) => name.startsWith(CACHE_PREFIX) && name !== CACHE)
+                     .map((name) => caches.delete(name))))));
+
+// The file of this folder a request is for, or null; the folder itself is its page.
+function fileOf(request) {
+  const url = new URL(request.url);
+  url.search = '';
+  url.hash = '';
+  if (request.method !== 'GET' || !url.href.startsWith(BASE)) {
+    return null;
+  }
+  const name = url.href.slice(BASE.length) || 'index.html';
+  return name in FILES ? name : null;
+}
+
+async function answer(request, name) {
+  const cache = await caches.open(CACHE);
+  const kept = await cache.match(BASE + name);
+  if (kept) {
+    return kept;
+  }
+  if (!(await cache.match(BASE + 'index.html'))) {
+    // The browser has cleared the cache under the worker (short of room): the network, as
+    // without a worker.
+    return fetch(request);
+  }
+  // A copy this version does not keep (the plain script where the compressed one is kept, or
+  // the other way round): the page then asks for the other, which is kept.
+  return new Response(null, {status: 404, statusText: 'Not kept for offline play'});
+}
+
+self.addEventListener('fetch', (event) => {
+  const name = fileOf(event.request);
+  if (name !== null) {
+    event.respondWith(answer(event.request, name));
+  }
+});
+
+// A starting page finds this version waiting, fetched whole: it takes over now unless another
+// tab of the game is open, which may still be loading the version before (whose files this
+// version's activation removes). The answer says whether it did.
+self.addEventListener('message', (event) => {
+  if (event.data !== 'take over' || !event.ports[0]) {
+    return;
+  }
+  event.waitUntil(self.clients.matchAll({type: 'window', includeUncontrolled: true})
+      .then((windows) => {
+        const ours = windows.filter((client) => client.url.startsWith(BASE));
+        const alone = ours.length <= 1;
+        event.ports[0].postMessage(alone);
+        return alone ? self.skipWaiting() : undefined;
+      }));
+});
