@@ -1,7 +1,8 @@
 """The browser build's figures in Debian's headless Chromium: the bytes a new player's browser
 fetches from a plain static server and from one that gzips every answer; navigation to the
 first frame from a fresh profile with the cache off, on this machine's own network and on a
-phone's slow 4G, with the part spent creating the canvas's drawing context; frames per second
+phone's slow 4G, with the part spent creating the canvas's drawing context; the same at a
+second visit, from the copy the page's service worker kept, and the files it fetched; frames per second
 against the page's own animation-frame rate, CPU per frame of the browser's processes, CPU and
 frames while the page is hidden. Prints a table; exits non-zero when a target is missed.
 
@@ -103,6 +104,43 @@ def cold_start(url, network=None):
         browser.quit()
 
 
+class _CountingHandler(serve._GameFolderHandler):  # pylint: disable=protected-access
+    """The game's server, keeping each file it sent and its bytes in `sent`."""
+
+    sent = []
+
+    def copyfile(self, source, outputfile):
+        body = source.read()
+        self.sent.append((self.path.rsplit("/", 1)[-1], len(body)))
+        outputfile.write(body)
+
+
+def second_visit(url, network=None):
+    """The game opened again in a profile that played it once: a first visit, the tab left,
+    then the page opened anew, on the network given. Returns navigation to the first frame
+    (ms), and the files the server sent for the second visit ([(name, bytes)])."""
+    browser = Browser()
+    try:
+        browser.open(url)
+        if not wait_until(lambda: browser.js("return Module.offline") == "ready", 60):
+            raise RuntimeError(f"no offline copy kept within 60 s at {url}")
+        browser.open("about:blank")
+        browser.cdp("Network.enable")
+        if network:
+            browser.cdp("Network.emulateNetworkConditions", network)
+        _CountingHandler.sent.clear()
+        browser.open(url)
+        if not wait_until(lambda: browser.js("return window.Module && Module.firstFrameAt"), 60):
+            raise RuntimeError(f"no first frame within 60 s at {url}")
+        first_frame = browser.js("return Module.firstFrameAt")
+        # The worker's look for a newer build, which goes on after the first frame.
+        wait_until(lambda: browser.js("return Module.offline") == "ready" and
+                   any(name == "service-worker.js" for name, _ in _CountingHandler.sent), 10)
+        return first_frame, list(_CountingHandler.sent)
+    finally:
+        browser.quit()
+
+
 def process_tree(root_pid):
     """Every descendant of root_pid, by the kind Chromium gives it (--type=...)."""
     children = {}
@@ -170,7 +208,7 @@ def main():
     parser.add_argument("--launches", type=int, default=5)
     arguments = parser.parse_args()
 
-    server, _ = serve.start_server(arguments.site)
+    server, _ = serve.start_server(arguments.site, handler=_CountingHandler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
     gzip_server = start_gzip_server(arguments.site)
@@ -204,6 +242,26 @@ def main():
     network_cost = first_frame["slow 4G"] - first_frame["unthrottled"]
     row("first frame, slow 4G later than unthrottled (ms)", f"{network_cost:.0f}", "≤ 3500",
         network_cost <= 3500)
+
+    # The second visit, from the copy the first one kept.
+    visits = {"unthrottled": [], "slow 4G": []}
+    for _ in range(arguments.launches):
+        visits["unthrottled"].append(second_visit(url))
+        visits["slow 4G"].append(second_visit(url, SLOW_4G))
+    second_frame = {}
+    for network, runs in visits.items():
+        second_frame[network] = statistics.median(run[0] for run in runs)
+        row(f"first frame, second visit, kept copy, {network} (ms, median of "
+            f"{arguments.launches})", f"{second_frame[network]:.0f}")
+    network_cost = second_frame["slow 4G"] - second_frame["unthrottled"]
+    row("first frame, second visit, slow 4G later than unthrottled (ms)", f"{network_cost:.0f}",
+        "≤ 500", network_cost <= 500)
+    sent = [file for run in visits["unthrottled"] + visits["slow 4G"] for file in run[1]]
+    game_files = [file for file in sent if file[0] != "service-worker.js"]
+    row("files the server sent at a second visit, all runs (bytes)",
+        ", ".join(sorted({f"{name} {size}" for name, size in sent})) or "none")
+    row("game files fetched at a second visit (bytes, all runs)",
+        f"{sum(size for _, size in game_files)}", "0", not game_files)
 
     browser = Browser()
     try:
