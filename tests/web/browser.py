@@ -73,6 +73,11 @@ class Browser:
         self.driver.switch_to.new_window("tab")
         self.cdp("Page.bringToFront")
 
+    def new_window(self):
+        """A new window in front: unlike a tab behind another, its page is visible."""
+        self.driver.switch_to.new_window("window")
+        self.cdp("Page.bringToFront")
+
     def key(self, code, down):
         self.cdp("Input.dispatchKeyEvent",
                  {"type": "keyDown" if down else "keyUp", "code": code, "key": KEYS[code]})

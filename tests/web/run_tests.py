@@ -455,6 +455,59 @@ def second_tab_refused(c):
         c.plays([(Key("Enter"), "conquest", START)])
 
 
+# Holds the game's start back until the case names the moment (startGameAt, in the clock all
+# tabs share), so that tabs start exactly so far apart; window.gated says it is held.
+START_GATE = """
+window.Module = {preRun: [() => {
+  addRunDependency('start-gate');
+  window.gated = true;
+}]};
+window.startGameAt = (at) => setTimeout(() => removeRunDependency('start-gate'), at - Date.now());
+"""
+# Whether this tab's game has settled the single-copy check: "held", "refused" or None.
+LOCK_OUTCOME = ("return !window.Module ? null : Module.gameLockHeld ? 'held' :"
+                " Module.gameLockRefused ? 'refused' : null")
+
+
+@case
+def tabs_started_close_together_without_web_locks_exactly_one_plays(c):
+    # Each row: how long after the first tab's game the second tab's starts, in seconds.
+    # (Two windows, so that neither is a background tab, whose timers the browser slows.)
+    for apart in [0, 0.1, 0.25, 0.4, 3.0]:
+        first = c.browser.driver.current_window_handle
+        held_back = c.browser.before_page_scripts(NO_WEB_LOCKS + START_GATE)
+        c.browser.new_window()
+        second = c.browser.driver.current_window_handle
+        c.browser.before_page_scripts(NO_WEB_LOCKS + START_GATE)
+        handles = [first, second]
+        try:
+            for handle in handles:
+                c.browser.driver.switch_to.window(handle)
+                c.browser.open(c.url)
+                check(wait_until(lambda: c.browser.js("return window.gated === true"),
+                                 SHOW_TIMEOUT), "the game held back before it starts", "")
+            # A moment both tabs are told of before it comes.
+            at = c.browser.js("return Date.now()") + 500
+            for handle, delay in zip(handles, [0, apart]):
+                c.browser.driver.switch_to.window(handle)
+                c.browser.js(f"startGameAt({at + 1000 * delay})")
+
+            def outcomes():
+                seen = []
+                for handle in handles:
+                    c.browser.driver.switch_to.window(handle)
+                    seen.append(c.browser.js(LOCK_OUTCOME))
+                return seen if None not in seen else None
+            settled = wait_until(outcomes, SHOW_TIMEOUT + apart)
+            check(settled and sorted(settled) == ["held", "refused"],
+                  f"one tab playing, the other refused, {apart} s apart", settled)
+        finally:
+            c.browser.driver.switch_to.window(second)
+            c.browser.driver.close()
+            c.browser.driver.switch_to.window(first)
+            c.browser.no_longer_before_page_scripts(held_back)
+
+
 @case
 def escape_ends_the_game_with_status_zero_and_lets_a_new_tab_play(c):
     c.open_game()
