@@ -62,10 +62,11 @@ var Module = window.Module = window.Module || {};
   Module.preRun = Module.preRun || [];
   Module.preRun.push(() => {
     ENV.SDL_EMSCRIPTEN_KEYBOARD_ELEMENT = '#canvas';
-    // "?renderer=software" draws without WebGL, into a plain 2D canvas.
+    // "?renderer=software" draws without WebGL, into a plain 2D canvas. The game has no
+    // settings: any other value is no driver to hand to SDL, and is ignored.
     const renderer = new URLSearchParams(location.search).get('renderer');
-    if (renderer || !hasWebGl) {
-      ENV.SDL_RENDER_DRIVER = renderer || 'software';
+    if (renderer === 'software' || !hasWebGl) {
+      ENV.SDL_RENDER_DRIVER = 'software';
     }
   });
 

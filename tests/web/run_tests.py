@@ -19,6 +19,7 @@ import sys
 import threading
 import time
 import traceback
+import urllib.parse
 import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web"))
@@ -365,12 +366,24 @@ def arrow_keys_do_not_scroll_the_page(c):
           prevented)
 
 
+# What "?renderer=" asks for, the render driver the page hands to SDL for it and the canvas
+# the game then draws with: only the software renderer is taken; any other text is no setting
+# of the game's, even a driver's name, and SDL never sees it.
+RENDERERS = [("software", "software", "2d"), ("opengles2", None, "webgl"),
+             ("no such renderer", None, "webgl")]
+
+
 @case
-def software_renderer_frames_are_exact_too(c):
-    c.open_game(c.url + "?renderer=software")
-    c.shows("title")
-    check(c.drawing_context() == "2d", "the game drawing into a 2D canvas", c.drawing_context())
-    c.plays([(Key("Enter"), "conquest", START)])
+def software_renderer_frames_are_exact_too_and_no_other_renderer_is_taken(c):
+    for asked, driver, context in RENDERERS:
+        c.open_game(c.url + "?renderer=" + urllib.parse.quote(asked))
+        c.shows("title")
+        handed = c.browser.js("return ENV.SDL_RENDER_DRIVER || null")
+        check(handed == driver, f"the render driver handed to SDL for ?renderer={asked}",
+              handed)
+        check(c.drawing_context() == context, f"the game drawing into a {context} canvas "
+              f"for ?renderer={asked}", c.drawing_context())
+        c.plays([(Key("Enter"), "conquest", START)])
 
 
 @case
