@@ -71,7 +71,8 @@
 
   function runGameScript(source) {
     const script = document.createElement('script');
-    script.textContent = new TextDecoder().decode(source);
+    // Named as the file it came from, so that an error's stack says it came from the game.
+    script.textContent = new TextDecoder().decode(source) + '\n//# sourceURL=quillmoor.js';
     document.body.appendChild(script);
   }
 

@@ -34,9 +34,13 @@ var Module = window.Module = window.Module || {};
       progress.setAttribute('aria-valuenow', Math.round(100 * fraction));
     }
   };
-  // What failed, in words, and Retry; the first failure is the one said.
+  // What failed, in words, and Retry; the first failure is the one said. A game that fails
+  // gives back the single-copy lock, so that another tab (or Retry) can play.
   Module.showFailure = (text) => {
-    if (state === 'loading' || state === 'running') {
+    if (state === 'loading' || state === 'running' || state === 'paused') {
+      if (Module.releaseGameLock) {
+        Module.releaseGameLock();
+      }
       show('failed', text, retry);
     }
   };
@@ -132,12 +136,35 @@ var Module = window.Module = window.Module || {};
     }
   };
 
-  // The game stopped while starting (its WebAssembly or its files).
-  Module.onAbort = (what) => Module.showFailure('Quillmoor stopped while starting: ' + what);
-  // An error in a script before the game runs means the game will not run.
+  // The game stopped: before its first frame (its WebAssembly or its files) or while it was
+  // played (also while paused).
+  Module.onAbort = (what) => Module.showFailure(
+      'Quillmoor stopped while ' + (Module.framesShown ? 'playing: ' : 'starting: ') + what);
+  // An error in a script before the game runs means the game will not run. Later, an error
+  // from the game's own code (its WebAssembly, or its script, named quillmoor.js however it
+  // was loaded) that nothing caught has left the game broken: it is stopped for good
+  // (emscripten's abort: nothing of it runs after) rather than left to run on or hang unsaid.
+  const fromTheGame = (error) => error instanceof WebAssembly.RuntimeError ||
+                                 /wasm-function\[|quillmoor\.js/.test(String(error && error.stack));
+  function stopTheGame(error) {
+    const what = String((error && error.message) || error);
+    Module.onAbort(what);
+    try {
+      abort(what);
+    } catch (aborted) {
+      // abort throws, to unwind whatever called it; the page has said what happened.
+    }
+  }
   window.addEventListener('error', (event) => {
     if (state === 'loading') {
       Module.showFailure('Quillmoor could not start: ' + event.message);
+    } else if (fromTheGame(event.error)) {
+      stopTheGame(event.error);
+    }
+  });
+  window.addEventListener('unhandledrejection', (event) => {
+    if (fromTheGame(event.reason)) {
+      stopTheGame(event.reason);
     }
   });
 

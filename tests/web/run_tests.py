@@ -751,6 +751,62 @@ def failed_download_says_what_failed_and_retry_plays(c):
         c.plays([(Key("Enter"), "conquest", START)])
 
 
+# The game failing in each state the page can show, and the words it must then say: before
+# its first frame (an abort as it starts), while it plays (its frame wait's call into the
+# browser fails: an error from the game's own script) and while the page shows "Paused"
+# (emscripten's abort, as the runtime calls it on a fatal error).
+FAILING_FRAME_WAIT = """
+const requestFrame = window.requestAnimationFrame.bind(window);
+window.requestAnimationFrame = (callback) => {
+  if (window.framesFail) throw new Error('a stand-in failure of the frame wait');
+  return requestFrame(callback);
+};"""
+GAME_FAILURES = [
+    # stand-in before the page's scripts, how the case makes it fail once it shows that state
+    ("starting", "window.Module = {preRun: [() => abort('a stand-in abort as it starts')]};",
+     None, "Quillmoor stopped while starting: a stand-in abort"),
+    ("playing", FAILING_FRAME_WAIT, "window.framesFail = true",
+     "Quillmoor stopped while playing: a stand-in failure of the frame wait"),
+    ("paused", "", "try { abort('a stand-in abort while paused') } catch (aborted) {}",
+     "Quillmoor stopped while playing: a stand-in abort while paused"),
+]
+
+
+def holds_the_single_copy_lock(c):
+    return c.browser.driver.execute_async_script(
+        "navigator.locks.query().then(s => arguments[0]("
+        "s.held.some(l => l.name === 'quillmoor-running')))")
+
+
+@case
+def game_failing_in_every_state_says_so_gives_the_lock_back_and_retry_plays(c):
+    for state, stand_in, fail, words in GAME_FAILURES:
+        stand_in_id = c.browser.before_page_scripts(stand_in)
+        try:
+            c.browser.open(c.url)
+            if state == "playing":
+                c.shows("title")
+                check(holds_the_single_copy_lock(c), "the lock held while playing", False)
+            elif state == "paused":
+                c.shows("title")
+                c.browser.js("document.getElementById('canvas').blur()")
+                check(wait_until(lambda: c.browser.message() == PAUSED, 5),
+                      "the paused line", c.browser.message())
+            if fail:
+                c.browser.js(fail)
+            said = wait_until(lambda: c.shown("#retry") and c.browser.message(), SHOW_TIMEOUT)
+            check(said and said.startswith(words), f"the page saying \"{words}\" with Retry "
+                  f"({state})", c.browser.message())
+            check(not holds_the_single_copy_lock(c), f"the lock given back ({state})", True)
+        finally:
+            c.browser.no_longer_before_page_scripts(stand_in_id)
+        c.click_on("#retry")
+        check(wait_until(c.browser.frames_shown, SHOW_TIMEOUT), "the game running after Retry",
+              c.browser.message())
+        c.shows("title")
+        c.plays([(Key("Enter"), "conquest", START)])
+
+
 NO_WEBGL = (
     "const getContext = HTMLCanvasElement.prototype.getContext;"
     "HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {"
