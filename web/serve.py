@@ -1,6 +1,11 @@
-"""Serves the browser game's folder on this machine (127.0.0.1, a port the system picks) and,
-given --also ADDRESS, on that address too at the same port (the machine's network address,
-for a phone on the same network).
+"""Serves the browser game's folder on this machine (127.0.0.1, at port 8960 unless told
+otherwise) and, given --also ADDRESS, on that address too at the same port (the machine's
+network address, for a phone on the same network; an IPv6 address as well).
+
+The port stays the same from run to run: a browser tells copies of the game apart by their
+address, port included, so a tab left open from the last run and one of this run are the same
+game, and only one of them plays. Only when the port is taken does it serve on a free one,
+and says so.
 
 scripts/play-web.sh runs it to play; the browser tests import it. Every answer carries the
 server's own token in a header, so that a caller can tell this server from another one that
@@ -8,12 +13,25 @@ was left on the same port.
 """
 
 import argparse
+import errno
 import functools
 import http.server
 import secrets
+import socket
 import threading
 
 TOKEN_HEADER = "X-Quillmoor-Server"
+DEFAULT_PORT = 8960
+
+
+class _Ipv6Server(http.server.ThreadingHTTPServer):
+    address_family = socket.AF_INET6
+
+
+def url(address, port):
+    """The game's address in a browser: an IPv6 address goes in brackets."""
+    host = f"[{address}]" if ":" in address else address
+    return f"http://{host}:{port}/"
 
 
 class _GameFolderHandler(http.server.SimpleHTTPRequestHandler):
@@ -38,8 +56,8 @@ def start_server(folder, token=None, address="127.0.0.1", port=0, handler=_GameF
     token. handler: the request handler's class, this module's own or one made from it."""
     token = token or secrets.token_hex(16)
     handler = type("Handler", (handler,), {"token": token})
-    server = http.server.ThreadingHTTPServer(
-        (address, port), functools.partial(handler, directory=folder))
+    server_class = _Ipv6Server if ":" in address else http.server.ThreadingHTTPServer
+    server = server_class((address, port), functools.partial(handler, directory=folder))
     return server, token
 
 
@@ -48,14 +66,24 @@ def main():
     parser.add_argument("folder")
     parser.add_argument("--also", metavar="ADDRESS",
                         help="serve on this address too, at the same port")
+    parser.add_argument("--port", type=int, default=DEFAULT_PORT,
+                        help=f"the port to serve on (default {DEFAULT_PORT})")
     arguments = parser.parse_args()
-    server, token = start_server(arguments.folder)
+    try:
+        server, token = start_server(arguments.folder, port=arguments.port)
+    except OSError as error:
+        if error.errno != errno.EADDRINUSE:
+            raise
+        server, token = start_server(arguments.folder)
+        print(f"Port {arguments.port} is taken, so this run serves on port "
+              f"{server.server_address[1]}: to the browser that is another copy of the game, "
+              "which may play beside one open at the usual address.", flush=True)
     port = server.server_address[1]
     servers = [server]
-    print(f"Quillmoor is served at http://127.0.0.1:{port}/ (Ctrl+C stops it)", flush=True)
+    print(f"Quillmoor is served at {url('127.0.0.1', port)} (Ctrl+C stops it)", flush=True)
     if arguments.also:
         servers.append(start_server(arguments.folder, token, arguments.also, port)[0])
-        print(f"On the network: http://{arguments.also}:{port}/", flush=True)
+        print(f"On the network: {url(arguments.also, port)}", flush=True)
     for each in servers[1:]:
         threading.Thread(target=each.serve_forever, daemon=True).start()
     try:
