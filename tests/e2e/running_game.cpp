@@ -138,18 +138,21 @@ std::size_t RunningGame::repaintsPresented() {
   return readPresentLog(presentLog_).repaintTimes.size();
 }
 
-bool RunningGame::waitForFrames(std::size_t since, std::size_t frames,
-                                std::chrono::milliseconds timeout) {
-  return waitFor(timeout,
-                 [&] { return framesPresented() >= since + frames || !process_.isRunning(); }) &&
-         process_.isRunning();
+bool RunningGame::waitForTurns(int turns, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (int turn = 0; turn < turns; ++turn) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left <= 0ms || !ping(left)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 bool RunningGame::frameHasSeenKeys(std::chrono::milliseconds timeout) {
-  if (!ping(timeout)) {
-    return !process_.isRunning();
-  }
-  return waitForFrames(framesPresented(), 2, timeout) || !process_.isRunning();
+  constexpr int kTurnsToAFrameAfter = 3;
+  return waitForTurns(kTurnsToAFrameAfter, timeout) || !process_.isRunning();
 }
 
 bool RunningGame::pressKey(const char* keyName) {

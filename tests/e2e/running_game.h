@@ -43,22 +43,34 @@ class RunningGame {
   bool ping(std::chrono::milliseconds timeout = 5s);
   std::optional<Frame> screenshot(std::optional<Region> part = std::nullopt);
 
-  // Frames the game has presented so far, as the present shim preloaded into it counts them
-  // (a paused window's repaint is no frame). Seen from outside: frames drawn over its window
-  // since it started, or anywhere on the screen before its window is known.
+  // Two ways of counting the game's frames, for two kinds of check:
+  //
+  // Turns of its loop, which need no drawing: the game answers a _NET_WM_PING while it pumps
+  // its events, once a frame (or in its event wait while paused). Use these to wait until a
+  // frame has read a key, or for a number of frames to run: a frame that shows nothing new
+  // may present nothing at all, so presents and drawings are no clock.
+  //
+  // Waits until the game's loop has answered `turns` pings, each sent once the one before it
+  // was answered: so it has handled every event sent before the first, and then pumped its
+  // events `turns` times. Two answers may come in one frame (its event drain pumps once more
+  // for each event it takes); a third needs the next frame. False when the time is up or the
+  // game has ended.
+  bool waitForTurns(int turns, std::chrono::milliseconds timeout = kFrameTimeout);
+  // Waits until the game has handled every event sent to it so far and a whole frame has
+  // read the keys after that: three turns (waitForTurns), the last of them in a frame after
+  // the one whose drain took the events. True as well when the game has ended, as it does on
+  // Escape.
+  bool frameHasSeenKeys(std::chrono::milliseconds timeout = kFrameTimeout);
+  //
+  // Frames shown, for checks that a frame changing the picture was (or was not) shown: the
+  // presents the present shim preloaded into the game counts (a paused window's repaint is
+  // no frame), or, seen from outside, the drawings over its window since it started (anywhere
+  // on the screen before its window is known). A drawing reported in pieces may count as
+  // more than one frame, so these say only whether, not how many.
   std::size_t framesPresented();
   // Repaints so far: the last frame shown again while the game handled an event. Only the
   // present shim tells these apart.
   std::size_t repaintsPresented();
-  // Waits until the game has presented `frames` frames more than `since`; false when the
-  // time is up or the game has ended.
-  bool waitForFrames(std::size_t since, std::size_t frames,
-                     std::chrono::milliseconds timeout = kFrameTimeout);
-  // Waits until the game has handled every event sent to it so far and a whole frame has
-  // read the keys after that: a ping answered (the events before it are taken in order),
-  // then two more frames (the first may be the one that took the ping). True as
-  // well when the game has ended, as it does on Escape.
-  bool frameHasSeenKeys(std::chrono::milliseconds timeout = kFrameTimeout);
   // A key down or up, waiting until a frame has read it (frameHasSeenKeys). The game reads
   // the keys once a frame: a press let go before a frame has read it would go unseen, and a
   // press right after a release unseen by a frame would read as the key held on.

@@ -9,8 +9,8 @@
 namespace e2e {
 namespace {
 
-// When the close request comes, counted in the game's frames from the one that took the
-// Return press: with it (the request sent as soon as the press was taken), one or two frames
+// When the close request comes, counted in turns of the game's loop from the one that took
+// the Return press: with it (the request sent as soon as the press was taken), one or two frames
 // later, and once the switch is on screen.
 struct CloseTiming {
   const char* name;
@@ -30,10 +30,10 @@ TEST_P(CloseAroundASwitchTest, EndsWithExitCodeZero) {
   if (frames == kAfterTheSwitch) {
     ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "conquest"));
   } else {
-    ASSERT_TRUE(game->ping()) << "the game did not take the Return press";
-    const std::size_t taken = game->framesPresented();
-    ASSERT_TRUE(game->waitForFrames(taken, static_cast<std::size_t>(frames)))
-        << "the game presented no " << frames << " frames after the Return press";
+    // The first turn's drain took the press; each turn after it is one more round its loop
+    // (counted by pings, as a frame that shows nothing new may not be drawn).
+    ASSERT_TRUE(game->waitForTurns(1 + frames))
+        << "the game did not take the Return press and go " << frames << " turns on";
   }
   game->requestClose();
   EXPECT_TRUE(exitsWith(*game, 0)) << "close sent " << GetParam().name;
