@@ -1,6 +1,7 @@
 // The end-to-end fixture: session set-up, steady-frame checks and failure pictures.
 #include "game_test.h"
 
+#include <signal.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -211,6 +212,42 @@ std::optional<int> GameTest::settledProtagonistX(RunningGame& game,
     }
   }
   return std::nullopt;
+}
+
+std::optional<int> GameTest::stopAtGlideFrame(RunningGame& game, const char* keyName,
+                                              const std::vector<int>& glideXs) {
+  // A frame already begun may show the old position, and the next one the first of the glide.
+  constexpr int kSteps = 3;
+  game.process().sendSignal(SIGSTOP);
+  game.keyDown(keyName);
+  for (int step = 0; step < kSteps; ++step) {
+    if (game.stepOneFrame() == 0) {
+      break;
+    }
+    // Stopped, the game changes the screen no further: what the row shows now is its frame.
+    if (const std::optional<int> x = waitForProtagonistAt(game, glideXs, 200ms)) {
+      return x;
+    }
+  }
+  game.process().sendSignal(SIGCONT);
+  return std::nullopt;
+}
+
+::testing::AssertionResult GameTest::walkBackToStart(RunningGame& game, const char* keyName,
+                                                     const std::vector<int>& restXs) {
+  game.keyUp(keyName);
+  std::optional<int> x = settledProtagonistX(game, restXs);
+  while (x && *x > kStartX) {
+    const int back = *x - kTile;
+    if (!pressUntilShown(game, "Left", screens_->conquest(back), "walking back")) {
+      return ::testing::AssertionFailure() << "could not walk back from x " << *x;
+    }
+    x = back;
+  }
+  if (!x) {
+    return ::testing::AssertionFailure() << "the protagonist did not come to rest";
+  }
+  return ::testing::AssertionSuccess();
 }
 
 bool GameTest::releaseDuringGlide(RunningGame& game, const char* keyName,

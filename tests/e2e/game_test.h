@@ -60,6 +60,18 @@ class GameTest : public ::testing::Test {
   // positions on every reading for longer than a glide lasts, and still after two turns of
   // the game's loop, however slowly it runs.
   std::optional<int> settledProtagonistX(RunningGame& game, const std::vector<int>& candidates);
+  // Presses the key with the game stopped (SIGSTOP), then lets the game through a frame at a
+  // time (RunningGame::stepOneFrame) until the top row shows the protagonist at one of
+  // glideXs, frames of the glide that key starts: the game is left stopped there, the key
+  // down. Nothing when no frame stood there (the harness came too late to stop the game in
+  // time): the game is then left running, the key still down.
+  std::optional<int> stopAtGlideFrame(RunningGame& game, const char* keyName,
+                                      const std::vector<int>& glideXs);
+  // Back to a known state after a try that came too late: lets go of the key, waits until
+  // the protagonist rests on one of the candidate cells of the top row, and presses Left
+  // until it stands on the start cell again.
+  ::testing::AssertionResult walkBackToStart(RunningGame& game, const char* keyName,
+                                             const std::vector<int>& restXs);
   // Lets go of a key while the protagonist glides along the top row through `glideXs` (in
   // order), and waits until a frame after the one that took the release is shown: that frame
   // read the key up. False when the glide ended before such a frame showed.

@@ -1,6 +1,8 @@
 // Finding the game's window and acting on it through the window manager.
 #include "running_game.h"
 
+#include <signal.h>
+
 #include <cstdio>
 #include <thread>
 
@@ -40,17 +42,23 @@ LaunchOptions gameLaunchOptions(XSession& session, const GameLaunch& launch,
   return options;
 }
 
-// Polls condition every few milliseconds until it holds or the time is up.
+// Polls condition every `interval` until it holds or the time is up.
 template <typename Condition>
-bool waitFor(std::chrono::milliseconds timeout, Condition condition) {
+bool waitFor(std::chrono::milliseconds timeout, std::chrono::milliseconds interval,
+             Condition condition) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!condition()) {
     if (std::chrono::steady_clock::now() > deadline) {
       return false;
     }
-    std::this_thread::sleep_for(5ms);
+    std::this_thread::sleep_for(interval);
   }
   return true;
+}
+
+template <typename Condition>
+bool waitFor(std::chrono::milliseconds timeout, Condition condition) {
+  return waitFor(timeout, 5ms, condition);
 }
 
 }  // namespace
@@ -136,6 +144,15 @@ std::size_t RunningGame::framesPresented() {
 
 std::size_t RunningGame::repaintsPresented() {
   return readPresentLog(presentLog_).repaintTimes.size();
+}
+
+std::size_t RunningGame::stepOneFrame(std::chrono::milliseconds timeout) {
+  const std::size_t before = framesPresented();
+  process_.sendSignal(SIGCONT);
+  // Polled often: after a present the game sleeps most of a frame before its next one.
+  waitFor(timeout, 1ms, [&] { return framesPresented() != before || !process_.isRunning(); });
+  process_.sendSignal(SIGSTOP);
+  return framesPresented() - before;
 }
 
 bool RunningGame::waitForTurns(int turns, std::chrono::milliseconds timeout) {

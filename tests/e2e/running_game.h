@@ -68,6 +68,11 @@ class RunningGame {
   // on the screen before its window is known). A drawing reported in pieces may count as
   // more than one frame, so these say only whether, not how many.
   std::size_t framesPresented();
+  // With the game stopped (SIGSTOP), lets it run until it has presented one frame more, then
+  // stops it again, so that the frame can be read at leisure; how many frames it presented
+  // meanwhile (more than one when the harness came too late to stop it). Needs the present
+  // shim, and a frame that changes the picture: a still frame may present nothing.
+  std::size_t stepOneFrame(std::chrono::milliseconds timeout = kFrameTimeout);
   // Repaints so far: the last frame shown again while the game handled an event. Only the
   // present shim tells these apart.
   std::size_t repaintsPresented();

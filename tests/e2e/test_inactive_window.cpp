@@ -100,11 +100,16 @@ TEST_F(InactiveWindowTest, MinimisedAQueuedGlideWaitsAndIsWalkedAfterRestore) {
   std::optional<int> frozenAt;
   for (int attempt = 0; attempt < 3 && !frozenAt; ++attempt) {
     ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "start cell"));
-    game->keyDown("Right");
-    ASSERT_TRUE(waitForProtagonistAt(*game, {kGlideRightX[0], kGlideRightX[1]}, 3s))
-        << "expected to catch the first glide at x 410 or 415, got no such frame";
-    ASSERT_TRUE(releaseDuringGlide(*game, "Right", {410, 415, 418, 419, 420}))
-        << "no glide frame read Right up";
+    // Caught at the first glide's first frames, stopped, then let go of while it glides on.
+    const bool caught =
+        stopAtGlideFrame(*game, "Right", {kGlideRightX[0], kGlideRightX[1]}).has_value();
+    if (caught) {
+      game->process().sendSignal(SIGCONT);
+    }
+    if (!caught || !releaseDuringGlide(*game, "Right", {410, 415, 418, 419, 420})) {
+      ASSERT_TRUE(walkBackToStart(*game, "Right", {kStartX + kTile}));
+      continue;
+    }
     game->keyDown("Right");
     const std::vector<int> afterPress = watchGlide(*game, 3, kStartX + 2 * kTile);
     // Held still while the window manager minimises it, so that the game notices at once.
@@ -114,16 +119,14 @@ TEST_F(InactiveWindowTest, MinimisedAQueuedGlideWaitsAndIsWalkedAfterRestore) {
     game->keyUp("Right");
     const bool minimised = game->minimise();
     game->process().sendSignal(SIGCONT);
-    ASSERT_EQ(afterPress.size(), 3u) << "expected three glide frames after the second press";
     ASSERT_TRUE(minimised) << "openbox did not minimise the window";
-    ASSERT_TRUE(x.has_value()) << "expected a glide frame of the first or second tile";
-    if (*x <= kStartX + kTile) {
+    // Three glide frames seen after the second press, the last of the first tile or the
+    // second's: else the harness came late, and it walks back and tries again.
+    if (afterPress.size() == 3 && x && *x <= kStartX + kTile) {
       frozenAt = x;
     } else {
       ASSERT_TRUE(game->restore()) << "openbox did not restore the window";
-      ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX + 2 * kTile), "two tiles right"));
-      ASSERT_TRUE(pressUntilShown(*game, "Left", screens_->conquest(kStartX + kTile), "one back"));
-      ASSERT_TRUE(pressUntilShown(*game, "Left", screens_->conquest(kStartX), "back at the start"));
+      ASSERT_TRUE(walkBackToStart(*game, "Right", {kStartX + kTile, kStartX + 2 * kTile}));
     }
   }
   ASSERT_TRUE(frozenAt.has_value()) << "could not minimise before the second tile in three tries";
@@ -156,26 +159,23 @@ TEST_F(InactiveWindowTest, OutOfFocusAGlideStandsStillAndFinishesWhenTheFocusRet
   std::optional<int> stoodAt;
   for (int attempt = 0; attempt < 3 && !stoodAt; ++attempt) {
     ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "start cell"));
-    game->keyDown("Right");
-    const bool caught =
-        waitForProtagonistAt(*game, {kGlideRightX[0], kGlideRightX[1], kGlideRightX[2]}, 3s)
-            .has_value();
-    // Held still while the focus moves, so that the game notices within a frame.
-    game->process().sendSignal(SIGSTOP);
+    // Held still at an early frame of the glide while the focus moves, so that the game
+    // notices within a frame.
+    if (!stopAtGlideFrame(*game, "Right", {kGlideRightX[0], kGlideRightX[1], kGlideRightX[2]})) {
+      ASSERT_TRUE(walkBackToStart(*game, "Right", {kStartX + kTile}));
+      continue;
+    }
     game->keyUp("Right");
     const bool focusGone = game->loseFocus();
     game->process().sendSignal(SIGCONT);
     ASSERT_TRUE(focusGone) << "the game's window kept the focus";
-    ASSERT_TRUE(caught) << "expected to catch the protagonist mid-glide, got no such frame; now at "
-                        << protagonistX(*game, {360, 410, 415, 418, 419, 420}).value_or(-1);
     const std::optional<int> x = settledProtagonistX(*game, {410, 415, 418, 419, 420});
     ASSERT_TRUE(x.has_value()) << "expected the protagonist to settle once the focus was gone";
     if (*x < kStartX + kTile) {
       stoodAt = x;
     } else {
       ASSERT_TRUE(game->restore()) << "openbox did not give the focus back";
-      ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX + kTile), "one tile right"));
-      ASSERT_TRUE(pressUntilShown(*game, "Left", screens_->conquest(kStartX), "back at the start"));
+      ASSERT_TRUE(walkBackToStart(*game, "Right", {kStartX + kTile}));
     }
   }
   ASSERT_TRUE(stoodAt.has_value()) << "could not take the focus mid-glide in three tries";

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <iterator>
 #include <thread>
 
 #include "game_test.h"
@@ -99,23 +100,32 @@ TEST_F(PausedWindowTest, UncoveredItShowsItsLastFrameAndThenGlidesOn) {
   EXPECT_EQ(game->framesPresented(), framesBefore) << "frames run while paused";
   EXPECT_GT(game->repaintsPresented(), repaintsBefore) << "expected a repaint once uncovered";
 
-  ASSERT_TRUE(game->restore()) << "openbox did not give the focus back";
-  // Every frame of the glide after where it stood, in order: none skipped, none repeated.
+  // Every frame of the glide after where it stood, in order: none skipped, none repeated. A
+  // frame lasts a sixtieth of a second, too short for the harness to be sure of reading each
+  // one on a busy machine, so the game is stopped before it runs again and let through one
+  // frame at a time, each read while it stands still.
+  game->process().sendSignal(SIGSTOP);
+  const bool restored = game->restore();
   const std::vector<int> glide = {410, 415, 418, 419, 420};
   const std::vector<int> rest(std::find(glide.begin(), glide.end(), *stoodAt) + 1, glide.end());
   std::vector<int> seen;
-  const auto deadline = std::chrono::steady_clock::now() + kFrameTimeout;
-  while ((seen.empty() || seen.back() != kStartX + kTile) &&
-         std::chrono::steady_clock::now() < deadline) {
-    const std::optional<int> x = protagonistX(*game, {kStartX, 410, 415, 418, 419, 420});
-    if (x && (seen.empty() || seen.back() != *x)) {
-      seen.push_back(*x);
-    }
+  std::size_t framesPerStep = 1;
+  while (restored && framesPerStep == 1 && seen.size() < rest.size() + 1 &&
+         (seen.empty() || seen.back() != kStartX + kTile)) {
+    framesPerStep = game->stepOneFrame();
+    // Stopped after its present returned, the game's frame is on the screen, whose picture
+    // changed by that frame: the same glide position again would be a repeated frame.
+    const int before = seen.empty() ? *stoodAt : seen.back();
+    std::vector<int> others;
+    std::copy_if(glide.begin(), glide.end(), std::back_inserter(others),
+                 [&](int x) { return x != before; });
+    seen.push_back(waitForProtagonistAt(*game, others, 1s).value_or(before));
   }
-  // The paused frame may already have given way to the next by the first look.
-  if (!seen.empty() && seen.front() == *stoodAt) {
-    seen.erase(seen.begin());
-  }
+  game->process().sendSignal(SIGCONT);
+  ASSERT_TRUE(restored) << "openbox did not give the focus back";
+  ASSERT_EQ(framesPerStep, 1u) << "the game ran on past a glide frame before the harness "
+                                  "stopped it (after positions read: "
+                               << seen.size() << ")";
   std::string positions;
   for (int x : seen) {
     positions += std::to_string(x) + " ";

@@ -1,5 +1,7 @@
 // Ending the game as a player does: Escape, or the window's close button, at rest or while
 // the protagonist is gliding. Every way ends with exit code 0.
+#include <signal.h>
+
 #include "game_test.h"
 
 namespace e2e {
@@ -31,16 +33,31 @@ TEST_P(QuittingTest, EndsWithExitCodeZero) {
   RunningGame* game = launchReady();
   ASSERT_NE(game, nullptr);
   ASSERT_TRUE(showsSteadily(*game, screens_->title(), "title"));
+  // Quit between two cells: the game is stopped at one of the glide's first frames, with
+  // three more to show before it comes to rest, and handles the quit in its next frame.
+  std::optional<int> stoodAt;
   if (quitCase.duringGlide) {
     ASSERT_TRUE(pressUntilShown(*game, "Return", screens_->conquest(kStartX), "conquest"));
-    game->keyDown("Right");
-    // Its first two frames, with five more of the glide to go.
-    const bool caught =
-        waitForProtagonistAt(*game, {kGlideRightX[0], kGlideRightX[1]}, 3s).has_value();
-    ASSERT_TRUE(caught) << "expected to catch the protagonist mid-glide, got no such frame";
+    // When the harness came too late to stop the glide there, walk back and try again.
+    for (int attempt = 0; attempt < 3 && !stoodAt; ++attempt) {
+      stoodAt = stopAtGlideFrame(*game, "Right", {kGlideRightX[0], kGlideRightX[1]});
+      if (!stoodAt) {
+        ASSERT_TRUE(walkBackToStart(*game, "Right", {kStartX + kTile}));
+      }
+    }
+    ASSERT_TRUE(stoodAt.has_value()) << "could not stop the game mid-glide in three tries";
   }
+  const std::size_t shownBefore = game->framesPresented();
   quitCase.quit(*game);
+  if (stoodAt) {
+    game->process().sendSignal(SIGCONT);
+  }
   EXPECT_TRUE(exitsWith(*game, 0));
+  if (stoodAt) {
+    // Two, as a drawing seen from outside may count twice; the glide had three to go.
+    EXPECT_LE(game->framesPresented() - shownBefore, 2u)
+        << "the game showed the glide on from x " << *stoodAt << " before it quit";
+  }
   game->keyUp("Escape");
   game->keyUp("Right");
 }
