@@ -14,6 +14,23 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "scripts/test-packages.sh installs and removes the quillmoor package: run it as root" >&2
   exit 1
 fi
+# The .deb is installed machine-wide, so one run at a time on the machine, from any clone:
+# a second run waits here. The lock lives in /run, where only root may make files.
+package_lock=/run/quillmoor-package-suite.lock
+exec 8>"$package_lock"
+if ! flock --nonblock 8; then
+  echo "another run of the package suite holds $package_lock; waiting for it"
+  flock 8
+fi
+# A quillmoor package this suite did not install is a player's: it is left alone. The mark
+# says the suite installed the one there (a run that was killed before it could remove it).
+ours_mark=/var/lib/quillmoor-package-suite/installed
+if dpkg-query -W quillmoor >/dev/null 2>&1 && [ ! -e "$ours_mark" ]; then
+  echo "scripts/test-packages.sh installs and removes the quillmoor package, and a quillmoor" >&2
+  echo "package it did not install is on this machine: remove it first (dpkg --purge" >&2
+  echo "quillmoor) or run the suite on another machine" >&2
+  exit 1
+fi
 source "$root/scripts/packages.sh"
 source "$root/scripts/e2e-suite.sh"
 needs PACKAGE_TEST
@@ -45,7 +62,7 @@ expect_equal() {
 
 installed_by_us=false
 cleanup() {
-  if $installed_by_us; then dpkg --purge quillmoor >/dev/null 2>&1 || true; fi
+  if $installed_by_us; then dpkg --purge quillmoor >/dev/null 2>&1 && rm -f "$ours_mark"; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -98,9 +115,11 @@ done
 
 echo "== install $(basename "$deb")"
 if dpkg-query -W quillmoor >/dev/null 2>&1; then
-  echo "quillmoor is installed from an earlier run; removing it first"
+  echo "quillmoor is installed from an earlier run of this suite; removing it first"
   dpkg --purge quillmoor >/dev/null
 fi
+mkdir -p "$(dirname "$ours_mark")"
+touch "$ours_mark"
 installed_by_us=true
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" >/dev/null
 expect_equal "the .deb installs" "install ok installed" \
@@ -136,6 +155,7 @@ play_one_case deb-path /usr/bin/env "PATH=/usr/games:$PATH" quillmoor
 
 echo "== remove quillmoor"
 dpkg --purge quillmoor >/dev/null
+rm -f "$ours_mark"
 installed_by_us=false
 expect_equal "dpkg -L lists nothing after removal" "" "$(dpkg -L quillmoor 2>/dev/null || true)"
 left=$(while read -r path; do
