@@ -400,18 +400,6 @@ int showWindowWhenAsked(void* /*data*/, SDL_Event* event) {
   return 1;
 }
 
-// The paused game has left the pads to themselves: SDL no longer updates them on its own.
-bool pauseHasBegun() {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (!SDL_GetHintBoolean(SDL_HINT_AUTO_UPDATE_JOYSTICKS, SDL_TRUE)) {
-      return true;
-    }
-    std::this_thread::yield();
-  }
-  return false;
-}
-
 void askToShowTheWindow() {
   SDL_Event show{};
   show.type = SDL_USEREVENT;

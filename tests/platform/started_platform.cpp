@@ -5,8 +5,10 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <sstream>
+#include <thread>
 
 #include "platform/platform.h"
 #include "platform/sdl/sdl_test_access.h"
@@ -120,6 +122,17 @@ void StartedPlatform::TearDown() {
   stop();
   std::error_code ignored;
   std::filesystem::remove_all(directory_, ignored);
+}
+
+bool pauseHasBegun() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (!SDL_GetHintBoolean(SDL_HINT_AUTO_UPDATE_JOYSTICKS, SDL_TRUE)) {
+      return true;
+    }
+    std::this_thread::yield();
+  }
+  return false;
 }
 
 }  // namespace platform::testing

@@ -43,6 +43,11 @@ std::string standardErrorWrittenBy(const std::function<void()>& action);
 void pushKey(Uint32 type, SDL_Scancode scancode, Uint8 repeat = 0);
 void pushWindowEvent(Uint8 windowEvent);
 
+// From another thread: waits until the layer has begun a pause, asleep in its event wait
+// with the pads left to themselves (SDL no longer updates them on its own); false when it has
+// not within ten seconds.
+bool pauseHasBegun();
+
 // The layer's key state now, every entry filled (7 marks an entry left unwritten).
 KeySnapshot snapshotNow();
 

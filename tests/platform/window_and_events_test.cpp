@@ -186,8 +186,10 @@ TEST_F(Keys, APauseLetsGoOfEveryKey) {
   ASSERT_TRUE(isKeyDown(0x1C));
   SDL_AddEventWatch(showWindowOnUserEvent, nullptr);
   SDL_HideWindow(testaccess::window());
-  std::thread waker([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Woken only once asleep in the pause: a wake sent before would show the window first.
+  bool paused = false;
+  std::thread waker([&paused] {
+    paused = pauseHasBegun();
     SDL_Event wake{};
     wake.type = SDL_USEREVENT;
     SDL_PushEvent(&wake);
@@ -195,6 +197,7 @@ TEST_F(Keys, APauseLetsGoOfEveryKey) {
   const int result = pumpEvents();
   waker.join();
   SDL_DelEventWatch(showWindowOnUserEvent, nullptr);
+  EXPECT_TRUE(paused) << "the hidden window's pump never began a pause";
   EXPECT_EQ(result, 0);
   const KeySnapshot snapshot = snapshotNow();
   EXPECT_EQ(snapshot[0x1C], 0);
@@ -205,10 +208,11 @@ TEST_F(Keys, APauseLetsGoOfEveryKey) {
 // sent from another thread, and not return on its own.
 TEST_F(Closing, AHiddenWindowWaitsUntilClosed) {
   SDL_HideWindow(testaccess::window());
+  // Sent once the call sleeps in the pause, so that a return before it would have been on
+  // its own.
   std::atomic<bool> quitSent{false};
   std::thread closer([&quitSent] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    quitSent = true;
+    quitSent = pauseHasBegun();
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
@@ -217,7 +221,8 @@ TEST_F(Closing, AHiddenWindowWaitsUntilClosed) {
   const bool wasSentBeforeReturn = quitSent;
   closer.join();
   EXPECT_EQ(result, -1);
-  EXPECT_TRUE(wasSentBeforeReturn) << "returned while hidden before anything closed it";
+  EXPECT_TRUE(wasSentBeforeReturn)
+      << "returned while hidden before anything closed it, or never paused";
 }
 
 // An earlier test of this process may still hold the lock (start() keeps it for the
