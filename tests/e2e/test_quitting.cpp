@@ -53,9 +53,10 @@ TEST_P(QuittingTest, EndsWithExitCodeZero) {
     game->process().sendSignal(SIGCONT);
   }
   EXPECT_TRUE(exitsWith(*game, 0));
-  if (stoodAt) {
-    // Two, as a drawing seen from outside may count twice; the glide had three to go.
-    EXPECT_LE(game->framesPresented() - shownBefore, 2u)
+  // Counted by the present shim: seen from outside, the window's end draws over its place.
+  if (stoodAt && !gameLaunch().has(Limit::kNoPresentShim)) {
+    // At most the frame begun before the quit came; the glide had three more to show.
+    EXPECT_LE(game->framesPresented() - shownBefore, 1u)
         << "the game showed the glide on from x " << *stoodAt << " before it quit";
   }
   game->keyUp("Escape");

@@ -78,6 +78,14 @@ struct FrameWait {
 
 std::optional<FrameWait> frameWait;
 
+// The display-less drivers have no vertical blank to wait for, whatever their renderer says;
+// timing their presents would only measure how busy the machine is.
+bool hasADisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver == nullptr ||
+         (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0);
+}
+
 // A window moved to a display of another refresh rate is paced at that display's rate, as
 // the vertical blank paces it where presenting waits for it.
 int followDisplay(void* /*userdata*/, SDL_Event* event) {
@@ -96,8 +104,9 @@ int followDisplay(void* /*userdata*/, SDL_Event* event) {
 // SDL needs to know nothing of the desktop's frame waits before it starts.
 void prepareFrameWait() {}
 
-// Some set-ups say they wait for the vertical blank and do not: the software renderer, and
-// OpenGL without a swap interval (as under a virtual X server). Those are known at once;
+// Some set-ups say they wait for the vertical blank and do not: the software renderer,
+// OpenGL without a swap interval (as under a virtual X server) and the display-less drivers.
+// Those are known at once;
 // the rest is found by timing the first presents.
 void startFrameWait(SDL_Window* window, SDL_Renderer* renderer) {
   FrameWait& wait = frameWait.emplace();
@@ -109,7 +118,7 @@ void startFrameWait(SDL_Window* window, SDL_Renderer* renderer) {
   const bool claimsVsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   const bool isSoftware = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   const bool isOpenGl = std::strncmp(info.name, "opengl", 6) == 0;
-  if (!claimsVsync || isSoftware || (isOpenGl && SDL_GL_GetSwapInterval() == 0)) {
+  if (!claimsVsync || isSoftware || (isOpenGl && SDL_GL_GetSwapInterval() == 0) || !hasADisplay()) {
     wait.startPacingItself();
   } else {
     wait.pacing = Pacing::kCheckingVsync;
