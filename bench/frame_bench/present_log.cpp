@@ -17,6 +17,8 @@ PresentLog readPresentLog(const std::string& path) {
       log.renderer = line.substr(9);
     } else if (line.rfind("repaint ", 0) == 0) {
       log.repaintTimes.push_back(std::stoll(line.substr(8)));
+    } else if (line.rfind("turn ", 0) == 0) {
+      log.turnTimes.push_back(std::stoll(line.substr(5)));
     } else if (!line.empty()) {
       log.presentTimes.push_back(std::stoll(line));
     }

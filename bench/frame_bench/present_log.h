@@ -1,5 +1,6 @@
 // The present shim seen from outside: what to preload for it, and what it wrote (the
-// renderer's name and the time of every present, frames and repaints apart).
+// renderer's name and the time of every present, frames and repaints apart, and of every turn
+// of the program's loop).
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,9 @@ struct PresentLog {
   // Presents made while handling an event: the last picture shown again (as a paused game
   // does when its window is uncovered), not frames the program ran.
   std::vector<std::int64_t> repaintTimes;
+  // Each time the program found its event queue empty, from the first present on: a turn of
+  // its loop, drawn or not (a frame that shows nothing new may present nothing).
+  std::vector<std::int64_t> turnTimes;
 };
 
 // Reads the log as it stands; a line still being written is left for the next read.

@@ -5,7 +5,9 @@
 // CLOCK_MONOTONIC time in nanoseconds at which one present returned. A present made while
 // the program handles an event (the last event call it made returned one) is a repaint of
 // the picture it already showed, not a frame: its line reads "repaint <nanoseconds>". A
-// frame is drawn only after the event queue has been found empty.
+// frame is drawn only after the event queue has been found empty. Each time SDL_PollEvent
+// finds the queue empty, once the log is open, a line "turn <nanoseconds>" counts a turn of
+// the program's loop (a frame's events all taken), for counting frames that draw nothing.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -69,11 +71,27 @@ int noteEventTaken(int taken) {
   return taken;
 }
 
+long long monotonicNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
+}
+
+// One short write per line: the log is read while the program runs.
+void logLine(const char* format, long long nanoseconds) {
+  char line[48];
+  writeAll(line, std::snprintf(line, sizeof line, format, nanoseconds));
+}
+
 }  // namespace
 
 extern "C" int SDL_PollEvent(SDL_Event* event) {
   static int (*real)(SDL_Event*) = nullptr;
-  return noteEventTaken(realFunction(real, "SDL_PollEvent")(event));
+  const int taken = noteEventTaken(realFunction(real, "SDL_PollEvent")(event));
+  if (taken == 0 && logFile >= 0) {
+    logLine("turn %lld\n", monotonicNanoseconds());
+  }
+  return taken;
 }
 
 extern "C" int SDL_WaitEvent(SDL_Event* event) {
@@ -89,17 +107,11 @@ extern "C" int SDL_WaitEventTimeout(SDL_Event* event, int timeout) {
 extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
   static void (*real)(SDL_Renderer*) = nullptr;
   realFunction(real, "SDL_RenderPresent")(renderer);
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
+  const long long now = monotonicNanoseconds();
   if (!logOpened) {
     openLog(renderer);
   }
-  if (logFile < 0) {
-    return;
+  if (logFile >= 0) {
+    logLine(handlingEvent ? "repaint %lld\n" : "%lld\n", now);
   }
-  // One short write per present: the log is read while the program runs.
-  char line[48];
-  const long long nanoseconds = static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
-  writeAll(line, std::snprintf(line, sizeof line, handlingEvent ? "repaint %lld\n" : "%lld\n",
-                               nanoseconds));
 }

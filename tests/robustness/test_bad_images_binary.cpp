@@ -1,5 +1,5 @@
 // The built game itself, started headless from a directory whose 01_Images is broken: it
-// keeps presenting frames, ends cleanly (exit code 0) when asked to quit, and its memory
+// keeps running its frame loop, ends cleanly (exit code 0) when asked to quit, and its memory
 // stays bounded.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using imagefaults::Fault;
 using imagefaults::kMemoryBoundKiB;
-// Dozens of frames: the loop goes on presenting, whatever the images did to it.
+// Dozens of turns of the frame loop: it goes on, whatever the images did to it.
 constexpr std::size_t kFramesToWatch = 30;
 // Frames come slowly under a sanitizer on a loaded machine, but they come.
 constexpr auto kFramesTimeout = 30s;
@@ -47,10 +47,10 @@ bool catchesSigterm(pid_t pid) {
 
 struct Outcome {
   bool started = false;       // the loop took over SIGTERM in time
-  bool stillRunning = false;  // once kFramesToWatch more frames came, or kFramesTimeout passed
-  // Frames presented when the loop had started, and when the watch ended.
-  std::size_t presentsAtStart = 0;
-  std::size_t presentsAfterWatch = 0;
+  bool stillRunning = false;  // once kFramesToWatch more turns came, or kFramesTimeout passed
+  // Turns of the frame loop when the loop had started, and when the watch ended.
+  std::size_t turnsAtStart = 0;
+  std::size_t turnsAfterWatch = 0;
   int status = 0;
   long peakKiB = 0;
   std::string describe() const {
@@ -98,12 +98,12 @@ Outcome runGameIn(const fs::path& workingDirectory, const fs::path& runtimeDirec
   }
   outcome.started = !hasEnded() && catchesSigterm(child);
   if (outcome.started) {
-    outcome.presentsAtStart = readPresentLog(presentLog).presentTimes.size();
+    outcome.turnsAtStart = readPresentLog(presentLog).turnTimes.size();
     const auto watchEnds = std::chrono::steady_clock::now() + kFramesTimeout;
     do {
       std::this_thread::sleep_for(10ms);
-      outcome.presentsAfterWatch = readPresentLog(presentLog).presentTimes.size();
-    } while (!hasEnded() && outcome.presentsAfterWatch < outcome.presentsAtStart + kFramesToWatch &&
+      outcome.turnsAfterWatch = readPresentLog(presentLog).turnTimes.size();
+    } while (!hasEnded() && outcome.turnsAfterWatch < outcome.turnsAtStart + kFramesToWatch &&
              std::chrono::steady_clock::now() < watchEnds);
     outcome.stillRunning = !hasEnded();
   }
@@ -131,11 +131,12 @@ void expectRunsAndQuitsCleanly(const std::string& what, const fs::path& workingD
   EXPECT_TRUE(outcome.stillRunning)
       << what << ": expected it still running after its frames were watched, got "
       << outcome.describe();
-  // Running is not enough: a loop stuck before its first present would run on too.
-  EXPECT_GE(outcome.presentsAfterWatch, outcome.presentsAtStart + kFramesToWatch)
-      << what << ": expected " << kFramesToWatch << " more frames presented within "
-      << kFramesTimeout.count() << " s of running, got " << outcome.presentsAtStart
-      << " presents at the start and " << outcome.presentsAfterWatch << " after";
+  // Running is not enough: a loop stuck after its first present would run on too. Its turns
+  // are counted, not its presents: a frame that shows nothing new need not be presented.
+  EXPECT_GE(outcome.turnsAfterWatch, outcome.turnsAtStart + kFramesToWatch)
+      << what << ": expected " << kFramesToWatch << " more turns of the frame loop within "
+      << kFramesTimeout.count() << " s of running, got " << outcome.turnsAtStart
+      << " turns at the start and " << outcome.turnsAfterWatch << " after";
   EXPECT_TRUE(WIFEXITED(outcome.status) && WEXITSTATUS(outcome.status) == 0)
       << what << ": expected exit code 0 after SIGTERM, got " << outcome.describe();
   EXPECT_LT(outcome.peakKiB, kMemoryBoundKiB) << what << ": peak resident memory in KiB";
