@@ -146,7 +146,9 @@ TEST_P(HeldKeyTest, ActsOnceOnAKeyHeldWhenTheWindowBecomesActive) {
     ASSERT_TRUE(game->restore()) << "openbox did not give the focus back";
   }
   EXPECT_TRUE(staysOn(*game, expected, std::string(heldCase.key) + " still held", kRepeatWatch));
-  client.keyUp(heldCase.key);
+  // Up until a frame has read it, so that the press after the watch is a new one however
+  // slowly the game runs.
+  EXPECT_TRUE(game->releaseKey(heldCase.key)) << "no frame read " << heldCase.key << " up";
   EXPECT_TRUE(staysOn(*game, expected, std::string(heldCase.key) + " let go", kRepeatWatch));
   EXPECT_TRUE(game->tapKey(heldCase.key)) << "no frame read the new press";
   EXPECT_TRUE(showsSteadily(*game,
