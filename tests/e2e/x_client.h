@@ -105,8 +105,10 @@ class XClient {
   DrawingMark drawingsSoFar();
   // Frames drawn since the mark that touched `within` (anywhere when nothing) and, when given,
   // were of one of those sizes and no new window's background: drawings the server reported
-  // within a few milliseconds of each other are one frame, whose picture may have been put on
-  // the screen in several pieces.
+  // within a few milliseconds of each other are taken as one frame, whose picture may have
+  // been put on the screen in several pieces. A busy server may report one frame's pieces
+  // further apart, so the figure says whether anything was drawn, not how many frames: no
+  // wait counts frames by it (RunningGame::waitForTurns counts turns of the game's loop).
   std::size_t drawnFramesSince(const DrawingMark& mark, std::optional<Region> within,
                                std::optional<DrawingSizes> sizes = std::nullopt);
 
