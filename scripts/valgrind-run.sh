@@ -64,12 +64,28 @@ after_frames() {
   done
   return 1
 }
+# Turns of the game's loop so far: the shim's "turn" lines, one each time the game has taken
+# every event it had. They come whether the frame is drawn or not (a frame that shows nothing
+# new need not be), so they are what a key waits on.
+turns_so_far() {
+  if [ -f "$presents" ]; then grep -c '^turn ' "$presents" || true; else echo 0; fi
+}
+# after_turns COUNT MORE: true once the game has gone MORE turns after COUNT, false when a
+# minute passes first.
+after_turns() {
+  for _ in $(seq 600); do
+    [ "$(turns_so_far)" -ge $(($1 + $2)) ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
 # key_until_read down|up KEY: the key goes down or up, and stays so until a frame has read
-# it. The count is taken once the event is sent: the next frame may have begun before it, the
-# one after that began after it.
+# it. The count is taken once the event is sent: the next turn may have taken its events
+# before it came, the one after took it, and the third ends the frame after the one that
+# read it.
 key_until_read() {
   xdotool "key$1" "$2"
-  after_frames "$(frames_so_far)" 2
+  after_turns "$(turns_so_far)" 3
 }
 
 # SDL may replace its first window when the renderer is made: the window there once the
