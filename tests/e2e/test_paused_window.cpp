@@ -39,16 +39,14 @@ class PausedWindowTest : public GameTest {
   // Holds Right from the start cell and takes the focus away early in the glide; the frame
   // left on screen, if it is one of the glide's frames between the two cells.
   std::optional<int> pauseMidGlide(RunningGame& game) {
-    game.keyDown("Right");
-    const bool caught =
-        waitForProtagonistAt(game, {kGlideRightX[0], kGlideRightX[1], kGlideRightX[2]}, 3s)
-            .has_value();
     // Held still while the focus moves, so that the game stops within a frame of it.
-    game.process().sendSignal(SIGSTOP);
+    if (!stopAtGlideFrame(game, "Right", {kGlideRightX[0], kGlideRightX[1], kGlideRightX[2]})) {
+      return std::nullopt;
+    }
     game.keyUp("Right");
     const bool focusGone = game.loseFocus();
     game.process().sendSignal(SIGCONT);
-    if (!caught || !focusGone) {
+    if (!focusGone) {
       return std::nullopt;
     }
     const std::optional<int> x = settledProtagonistX(game, {410, 415, 418, 419, 420});
@@ -56,6 +54,34 @@ class PausedWindowTest : public GameTest {
       return std::nullopt;
     }
     return x;
+  }
+
+  // Restores the paused game, stopped, and lets it through one frame at a time: the glide
+  // positions each frame shows, from the one after stoodAt until it stands one tile on.
+  // Nothing when the harness came too late to stop the game after a frame (it is left
+  // running, and finishes the glide).
+  std::optional<std::vector<int>> stepThroughTheGlide(RunningGame& game, int stoodAt) {
+    const std::vector<int> glide = {410, 415, 418, 419, 420};
+    game.process().sendSignal(SIGSTOP);
+    const bool restored = game.restore();
+    std::vector<int> seen;
+    while (restored && seen.size() < glide.size() &&
+           (seen.empty() || seen.back() != kStartX + kTile)) {
+      if (game.stepOneFrame() != 1) {
+        game.process().sendSignal(SIGCONT);
+        return std::nullopt;
+      }
+      // Stopped after its present returned, the game's frame is on the screen, whose picture
+      // changed by that frame: the same glide position again would be a repeated frame.
+      const int before = seen.empty() ? stoodAt : seen.back();
+      std::vector<int> others;
+      std::copy_if(glide.begin(), glide.end(), std::back_inserter(others),
+                   [&](int x) { return x != before; });
+      seen.push_back(waitForProtagonistAt(game, others, 1s).value_or(before));
+    }
+    game.process().sendSignal(SIGCONT);
+    EXPECT_TRUE(restored) << "openbox did not give the focus back";
+    return seen;
   }
 };
 
@@ -68,70 +94,55 @@ TEST_F(PausedWindowTest, UncoveredItShowsItsLastFrameAndThenGlidesOn) {
   ASSERT_TRUE(showsSteadily(*game, screens_->title(), "title"));
   ASSERT_TRUE(pressUntilShown(*game, "Return", screens_->conquest(kStartX), "conquest"));
 
-  // When the focus went too late to stop the glide between two cells, walk back and retry.
+  // When the harness came too late, to stop the glide between two cells or to stop the game
+  // after one frame once restored, walk back and try again.
   std::optional<int> stoodAt;
-  for (int attempt = 0; attempt < 3 && !stoodAt; ++attempt) {
+  std::optional<std::vector<int>> seen;
+  for (int attempt = 0; attempt < 3 && !seen; ++attempt) {
     ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "start cell"));
     stoodAt = pauseMidGlide(*game);
     if (!stoodAt) {
       ASSERT_TRUE(game->restore()) << "openbox did not give the focus back";
-      ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX + kTile), "one tile right"));
-      ASSERT_TRUE(pressUntilShown(*game, "Left", screens_->conquest(kStartX), "back at the start"));
+      ASSERT_TRUE(walkBackToStart(*game, "Right", {kStartX + kTile}));
+      continue;
+    }
+    const Frame& paused = screens_->conquest(*stoodAt);
+    ASSERT_TRUE(showsSteadily(*game, paused, "paused mid-glide"));
+
+    // Nothing runs while paused: what the uncovered window shows comes from repaints alone.
+    ASSERT_TRUE(game->ping()) << "the paused game did not answer a ping";
+    const std::size_t framesBefore = game->framesPresented();
+    const std::size_t repaintsBefore = game->repaintsPresented();
+    XClient& client = session_->client();
+    const Window cover = client.coverWith(game->window(), kCoverColour);
+    ASSERT_NE(cover, 0u) << "could not lay a window over the game's";
+    const Frame covered(kScreenWidth, kScreenHeight, kCoverColour);
+    const bool sawCover = screenShows(*game, covered, "covered");
+    client.removeWindow(cover);
+    ASSERT_TRUE(sawCover) << "the covering window never showed over the game's";
+    EXPECT_TRUE(screenShows(*game, paused, "uncovered while paused"));
+    // Shown again, not played on: the frame stays while the game is still paused.
+    EXPECT_TRUE(showsSteadily(*game, paused, "still paused"));
+    EXPECT_EQ(game->framesPresented(), framesBefore) << "frames run while paused";
+    EXPECT_GT(game->repaintsPresented(), repaintsBefore) << "expected a repaint once uncovered";
+
+    // Every frame of the glide after where it stood, in order: none skipped, none repeated.
+    // A frame lasts a sixtieth of a second, too short for the harness to be sure of reading
+    // each one on a busy machine, so the game is let through one frame at a time.
+    seen = stepThroughTheGlide(*game, *stoodAt);
+    if (!seen) {
+      ASSERT_TRUE(walkBackToStart(*game, "Right", {kStartX + kTile}));
     }
   }
-  ASSERT_TRUE(stoodAt.has_value()) << "could not pause the game mid-glide in three tries";
-  const Frame& paused = screens_->conquest(*stoodAt);
-  ASSERT_TRUE(showsSteadily(*game, paused, "paused mid-glide"));
-
-  // Nothing runs while paused: what the uncovered window shows comes from repaints alone.
-  ASSERT_TRUE(game->ping()) << "the paused game did not answer a ping";
-  const std::size_t framesBefore = game->framesPresented();
-  const std::size_t repaintsBefore = game->repaintsPresented();
-  XClient& client = session_->client();
-  const Window cover = client.coverWith(game->window(), kCoverColour);
-  ASSERT_NE(cover, 0u) << "could not lay a window over the game's";
-  const Frame covered(kScreenWidth, kScreenHeight, kCoverColour);
-  const bool sawCover = screenShows(*game, covered, "covered");
-  client.removeWindow(cover);
-  ASSERT_TRUE(sawCover) << "the covering window never showed over the game's";
-  EXPECT_TRUE(screenShows(*game, paused, "uncovered while paused"));
-  // Shown again, not played on: the frame stays while the game is still paused.
-  EXPECT_TRUE(showsSteadily(*game, paused, "still paused"));
-  EXPECT_EQ(game->framesPresented(), framesBefore) << "frames run while paused";
-  EXPECT_GT(game->repaintsPresented(), repaintsBefore) << "expected a repaint once uncovered";
-
-  // Every frame of the glide after where it stood, in order: none skipped, none repeated. A
-  // frame lasts a sixtieth of a second, too short for the harness to be sure of reading each
-  // one on a busy machine, so the game is stopped before it runs again and let through one
-  // frame at a time, each read while it stands still.
-  game->process().sendSignal(SIGSTOP);
-  const bool restored = game->restore();
+  ASSERT_TRUE(seen.has_value()) << "could not pause the game mid-glide and step it in three tries";
   const std::vector<int> glide = {410, 415, 418, 419, 420};
   const std::vector<int> rest(std::find(glide.begin(), glide.end(), *stoodAt) + 1, glide.end());
-  std::vector<int> seen;
-  std::size_t framesPerStep = 1;
-  while (restored && framesPerStep == 1 && seen.size() < rest.size() + 1 &&
-         (seen.empty() || seen.back() != kStartX + kTile)) {
-    framesPerStep = game->stepOneFrame();
-    // Stopped after its present returned, the game's frame is on the screen, whose picture
-    // changed by that frame: the same glide position again would be a repeated frame.
-    const int before = seen.empty() ? *stoodAt : seen.back();
-    std::vector<int> others;
-    std::copy_if(glide.begin(), glide.end(), std::back_inserter(others),
-                 [&](int x) { return x != before; });
-    seen.push_back(waitForProtagonistAt(*game, others, 1s).value_or(before));
-  }
-  game->process().sendSignal(SIGCONT);
-  ASSERT_TRUE(restored) << "openbox did not give the focus back";
-  ASSERT_EQ(framesPerStep, 1u) << "the game ran on past a glide frame before the harness "
-                                  "stopped it (after positions read: "
-                               << seen.size() << ")";
   std::string positions;
-  for (int x : seen) {
+  for (int x : *seen) {
     positions += std::to_string(x) + " ";
   }
-  EXPECT_EQ(seen, rest) << "expected the glide to go on frame by frame after x " << *stoodAt
-                        << ", got positions: " << positions;
+  EXPECT_EQ(*seen, rest) << "expected the glide to go on frame by frame after x " << *stoodAt
+                         << ", got positions: " << positions;
   EXPECT_TRUE(showsSteadily(*game, screens_->conquest(kStartX + kTile), "glide finished"));
 }
 
