@@ -53,6 +53,23 @@
     left: box.left + 'px', top: box.top + 'px',
     width: box.width + 'px', height: box.height + 'px'});
 
+  // What the last fit was for and what it gave the picture, the button and the touch controls
+  // (placed by touch.js as the fit tells it), as boxes on the page: whoever must know that the
+  // page has fitted a screen before looking at it (the browser suite) waits for this.
+  const keys = Array.from(document.querySelectorAll('.touch-key'));
+  const boxOf = (element) => {
+    const box = element.getBoundingClientRect();
+    return [box.x, box.y, box.width, box.height];
+  };
+  function recordFit(width, height, ratio, free) {
+    Module.lastFit = {
+      width: width, height: height, ratio: ratio, insets: free,
+      touch: root.classList.contains('touch'),
+      picture: boxOf(canvas), fullscreen: fullscreen.hidden ? null : boxOf(fullscreen),
+      controls: Object.fromEntries(keys.map((key) => [key.dataset.code, boxOf(key)])),
+    };
+  }
+
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const viewWidth = stage.clientWidth;
@@ -88,6 +105,7 @@
         picture));
     Module.picture = picture;
     stage.dispatchEvent(new CustomEvent('picturefit', {detail: picture}));
+    recordFit(viewWidth, viewHeight, ratio, free);
   }
   Module.fit = fit;
 
@@ -104,11 +122,18 @@
 
   // What lies over the picture shows on a pointer move or a touch, and fades a few seconds
   // after the last.
+  // The page's record of it: how many inputs have shown it, and whether it has faded since the
+  // last (the browser suite waits for these).
+  Module.overlay = {shownBy: 0, quiet: false};
   let quietTimer = 0;
   function showForAWhile() {
     stage.classList.remove('quiet');
+    Module.overlay = {shownBy: Module.overlay.shownBy + 1, quiet: false};
     clearTimeout(quietTimer);
-    quietTimer = setTimeout(() => stage.classList.add('quiet'), SHOWN_AFTER_INPUT);
+    quietTimer = setTimeout(() => {
+      stage.classList.add('quiet');
+      Module.overlay = {shownBy: Module.overlay.shownBy, quiet: true};
+    }, SHOWN_AFTER_INPUT);
   }
   for (const type of ['pointermove', 'pointerdown', 'touchstart']) {
     window.addEventListener(type, showForAWhile, {passive: true, capture: true});

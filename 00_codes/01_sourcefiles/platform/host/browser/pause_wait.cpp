@@ -18,10 +18,14 @@ EM_JS(int, pageLetsGameRun, (), {
 });
 
 // Sleeps through the browser's event loop until something may have let the game run again.
+// The page is told while the game sleeps, for whoever must know that no frame runs until it
+// wakes (the browser suite).
 EM_ASYNC_JS(void, waitForFocusOrVisibility, (), {
+  Module.gameAsleep = true;
   await new Promise(function (resolve) {
     var canvas = Module['canvas'];
     function wake() {
+      Module.gameAsleep = false;
       canvas.removeEventListener('focus', wake);
       window.removeEventListener('focus', wake);
       document.removeEventListener('visibilitychange', wake);
