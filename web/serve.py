@@ -18,6 +18,7 @@ import functools
 import http.server
 import secrets
 import socket
+import sys
 import threading
 
 TOKEN_HEADER = "X-Quillmoor-Server"
@@ -61,6 +62,28 @@ def start_server(folder, token=None, address="127.0.0.1", port=0, handler=_GameF
     return server, token
 
 
+def start_servers(folder, addresses, port=0, tries=20):
+    """Servers for folder on every address at one port, all bound and listening, with one
+    token: at `port` where every address has it free; otherwise (or given 0) at a port the
+    system picks on the first address, and where another address has that one taken, all are
+    closed and another is tried."""
+    token = secrets.token_hex(16)
+    for _ in range(tries):
+        servers = []
+        try:
+            for address in addresses:
+                at = servers[0].server_address[1] if servers else port
+                servers.append(start_server(folder, token, address, at)[0])
+            return servers
+        except OSError as error:
+            for server in servers:
+                server.server_close()
+            if error.errno != errno.EADDRINUSE:
+                raise
+            port = 0
+    raise OSError(errno.EADDRINUSE, f"no port free on all of {', '.join(addresses)}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("folder")
@@ -70,24 +93,24 @@ def main():
                         help=f"the port to serve on (default {DEFAULT_PORT})")
     arguments = parser.parse_args()
     try:
-        server, token = start_server(arguments.folder, port=arguments.port)
+        servers = start_servers(arguments.folder,
+                                ["127.0.0.1"] + ([arguments.also] if arguments.also else []),
+                                arguments.port)
     except OSError as error:
-        if error.errno != errno.EADDRINUSE:
-            raise
-        server, token = start_server(arguments.folder)
-        print(f"Port {arguments.port} is taken, so this run serves on port "
-              f"{server.server_address[1]}: to the browser that is another copy of the game, "
-              "which may play beside one open at the usual address.", flush=True)
-    port = server.server_address[1]
-    servers = [server]
+        sys.exit(f"Quillmoor cannot be served: {error}")
+    port = servers[0].server_address[1]
+    if arguments.port and port != arguments.port:
+        print(f"Port {arguments.port} is taken, so this run serves on port {port}: to the "
+              "browser that is another copy of the game, which may play beside one open at "
+              "the usual address.", flush=True)
+    # Printed once every address listens: a caller may open the addresses at once.
     print(f"Quillmoor is served at {url('127.0.0.1', port)} (Ctrl+C stops it)", flush=True)
     if arguments.also:
-        servers.append(start_server(arguments.folder, token, arguments.also, port)[0])
         print(f"On the network: {url(arguments.also, port)}", flush=True)
     for each in servers[1:]:
         threading.Thread(target=each.serve_forever, daemon=True).start()
     try:
-        server.serve_forever()
+        servers[0].serve_forever()
     except KeyboardInterrupt:
         pass
 

@@ -266,10 +266,13 @@ def main():
     browser = Browser()
     try:
         browser.open(url)
-        wait_until(browser.frames_shown, 30)
-        # The conquest screen, as in the desktop benchmark.
-        browser.press("Enter")
-        time.sleep(1)
+        if not wait_until(browser.frames_shown, 60):
+            raise RuntimeError(f"no frame within 60 s at {url}")
+        # The conquest screen, as in the desktop benchmark: the title switches to it in the
+        # frame that reads the Return press, and every frame measured comes after the one
+        # that read Return let go.
+        if not browser.press("Enter"):
+            raise RuntimeError("no frame read Return and its release")
         frames, page_frames, elapsed, cpu = measure(browser, arguments.seconds)
         fps, page_fps = frames / elapsed, page_frames / elapsed
         row("frames per second (game)", f"{fps:.2f}", "page's rate ± 0.1",
@@ -281,7 +284,13 @@ def main():
         row("CPU of the renderer (% of one core)", f"{100 * cpu.get('renderer', 0) / elapsed:.1f}")
 
         browser.set_minimised(True)
-        wait_until(lambda: browser.js("return document.visibilityState") == "hidden", 5)
+        # Hidden, the page gets no animation frame: the game stands in its frame wait (or,
+        # where the frame came, asleep in its pause) from the moment the page says so.
+        if not wait_until(lambda: browser.js("return document.visibilityState") == "hidden",
+                          10):
+            raise RuntimeError("the page never said it was hidden")
+        # Not a wait for the game (no frame can come now): Chromium's own work of hiding the
+        # window would count as the hidden page's CPU.
         time.sleep(1)
         hidden_frames, _, hidden_elapsed, hidden_cpu = measure(browser,
                                                                arguments.hidden_seconds)

@@ -87,19 +87,33 @@ class Browser:
         self.cdp("Input.dispatchKeyEvent",
                  {"type": "keyDown", "code": code, "key": KEYS[code], "autoRepeat": True})
 
-    def hold_until_read(self, down, up, frames=1, until=None, timeout=10):
+    def frame_after(self, action, timeout=10):
+        """Calls action(), then waits until a game frame has run after it: the game reads the
+        page's events at the start of each frame (the page's frame count, bumped once a game
+        frame), so that frame has read what action() did. False if none came."""
+        action()
+        seen = self.frames_shown()
+        return bool(wait_until(lambda: self.frames_shown() > seen, timeout, poll=0.005))
+
+    def hold_until_read(self, down, up=None, frames=1, until=None, timeout=10):
         """Calls down(), then up() once `frames` frames have run after it (the page's frame
         count), or once until() is true; a frame runs only between the page's events, so the
-        first frame counted has read what down() did. False if that never came."""
+        first frame counted has read what down() did. Then waits for a frame to read up() too,
+        so that the same input pressed next is a new press (not where the game has ended).
+        False if either never came."""
         down()
         seen = self.frames_shown()
         read = wait_until(until or (lambda: self.frames_shown() >= seen + frames), timeout,
                           poll=0.005)
-        up()
-        return bool(read)
+        if up is None:
+            return bool(read)
+        if self.exit_status() is not None:
+            up()
+            return bool(read)
+        return bool(read) and self.frame_after(up, timeout)
 
     def press(self, code, **hold):
-        """A key held until a frame has read it."""
+        """A key held until a frame has read it, and let go until a frame has read that."""
         return self.hold_until_read(lambda: self.key(code, True), lambda: self.key(code, False),
                                     **hold)
 

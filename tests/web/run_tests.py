@@ -62,6 +62,13 @@ ANIMATION_FRAMES_WHILE_HIDDEN = (
 
 
 
+# The page's record of what it lays over the picture (the help line, the full-screen button,
+# where they lie over it), and how opaque each is now.
+OVERLAY = ("const overlay = Module.overlay;"
+           "const opacities = Array.from(document.querySelectorAll('#stage .overlaid'))"
+           ".map(e => getComputedStyle(e).opacity);")
+
+
 class Down:
     """A step that puts an input down until a frame has read it, and leaves it down."""
 
@@ -76,10 +83,18 @@ class Up:
         self.source = source
 
 
+class LetGo:
+    """A step that lets go of what an input held by other means than lifting it (a finger
+    sliding off its control, a cancelled touch) and waits until a frame has read that."""
+
+    def __init__(self, action):
+        self.action = action
+
+
 def repeated(code):
     """A step: the keyDown the browser sends again and again while a key is held, until a
     frame has read it."""
-    return lambda c: c.browser.hold_until_read(lambda: c.browser.repeat_key(code), lambda: None)
+    return lambda c: c.browser.hold_until_read(lambda: c.browser.repeat_key(code))
 
 
 class Held:
@@ -129,6 +144,14 @@ class Case:
         # None: the whole picture is compared; "play-area": only where the game is played,
         # for pages whose touch controls lie over the rest.
         self.part = None
+        # The screen the case pretends the page is on (None: the browser's own window) and
+        # its safe area; whether the page has shown its touch controls; whether a game page
+        # is open, whose fits a changed screen then waits for.
+        self.screen = None
+        self.insets = (0, 0, 0, 0)
+        self.touch_screen = False
+        self.touch = False
+        self.page_open = False
         Finger.on_glass.clear()
         shutil.rmtree(self.folder, ignore_errors=True)
         os.makedirs(self.folder)
@@ -161,13 +184,15 @@ class Case:
         check(read, f"the game reading {source}", self.browser.frames_shown())
 
     def act(self, step):
-        """One step of a table: an input pressed, Down, Up or Held, or a function of the
-        case (which waits for what it needs itself)."""
+        """One step of a table: an input pressed, Down, Up, LetGo or Held, or a function of
+        the case (which waits for what it needs itself)."""
         browser = self.browser
         if isinstance(step, Down):
-            read = browser.hold_until_read(lambda: step.source.down(browser), lambda: None)
+            read = browser.hold_until_read(lambda: step.source.down(browser))
         elif isinstance(step, Up):
-            read = browser.hold_until_read(lambda: step.source.up(browser), lambda: None)
+            read = browser.frame_after(lambda: step.source.up(browser))
+        elif isinstance(step, LetGo):
+            read = browser.frame_after(lambda: step.action(browser))
         elif isinstance(step, Held):
             read = browser.hold_until_read(lambda: step.source.down(browser),
                                            lambda: step.source.up(browser), step.frames)
@@ -185,10 +210,48 @@ class Case:
             if expected:
                 self.shows(*expected)
 
-    def pretend_screen(self, *screen, **kinds):
-        """The page as another screen would show it, until the case ends."""
-        self.browser.pretend_screen(*screen, **kinds)
-        self.cleanups.append(self.browser.real_screen)
+    def pretend_screen(self, width, height, ratio=1, mobile=False, touch=False):
+        """The page as another screen would show it, until the case ends; with a page open,
+        waits until the page has fitted it and returns that fit (see fitted)."""
+        self.browser.pretend_screen(width, height, ratio, mobile=mobile, touch=touch)
+        self.restore_the_real_screen_at_the_end()
+        self.screen = (width, height, ratio)
+        self.touch_screen = touch
+        # The page shows its touch controls from the first touch screen on.
+        self.touch = self.touch or touch
+        return self.fitted() if self.page_open else None
+
+    def pretend_safe_area(self, left=0, top=0, right=0, bottom=0):
+        """The screen's safe area as a phone's notch and edges leave it, until the case ends;
+        waits until the page has fitted it and returns that fit."""
+        self.browser.pretend_safe_area(left, top, right, bottom)
+        self.restore_the_real_screen_at_the_end()
+        self.insets = (left, top, right, bottom)
+        return self.fitted()
+
+    def restore_the_real_screen_at_the_end(self):
+        if self.browser.real_screen not in self.cleanups:
+            self.cleanups.append(self.browser.real_screen)
+
+    def fitted(self):
+        """Waits until the page's last fit (Module.lastFit) was made for the screen the case
+        set: its size, device pixel ratio, safe area and touch controls; returns that fit's
+        record, whose boxes are the ones the page gave for that screen. A fit for an earlier
+        screen, or for this one before its safe area or controls came, does not count."""
+        expected = (f"[{self.screen[0]}, {self.screen[1]}, {self.screen[2]}]" if self.screen
+                    else "[innerWidth, innerHeight, 1]")
+        record = ("const fit = window.Module && Module.lastFit;"
+                  f"const [width, height, ratio] = {expected};"
+                  f"const insets = {list(self.insets)};"
+                  "return fit && fit.width === width && fit.height === height &&"
+                  f" fit.ratio === ratio && fit.touch === {str(self.touch).lower()} &&"
+                  " ['left', 'top', 'right', 'bottom'].every((side, i) =>"
+                  "   Math.abs(fit.insets[side] - insets[i]) < 0.01) ? fit : null;")
+        fit = wait_until(lambda: self.browser.js(record), SHOW_TIMEOUT)
+        check(fit, f"the page fitted for {self.screen or 'the real screen'} (insets "
+              f"{self.insets}, touch controls {self.touch})",
+              self.browser.js("return window.Module && Module.lastFit"))
+        return fit
 
     def before_page_scripts(self, source):
         identifier = self.browser.before_page_scripts(source)
@@ -219,13 +282,42 @@ class Case:
         check(resumed, "frames again", self.browser.frames_shown())
 
     def frames_stop(self):
-        """Waits until no frame runs between two looks a tenth of a second apart; the count."""
-        def still():
-            before = self.browser.frames_shown()
-            time.sleep(0.1)
-            return self.browser.frames_shown() == before
-        check(wait_until(still, 5, poll=0), "the frames to stop", self.browser.frames_shown())
-        return self.browser.frames_shown()
+        """Waits until no frame can run: the game asleep in its pause (its own record), or
+        the page hidden, when the browser gives it no animation frame to wake to (a case whose
+        stand-in gives the hidden page frames waits for the game's pause itself). The count
+        of frames then."""
+        stopped = ("return window.Module && (Module.gameAsleep ||"
+                   " document.visibilityState === 'hidden') ? [Module.framesShown] : null")
+        frames = wait_until(lambda: self.browser.js(stopped), 5)
+        check(frames, "the frames to stop", self.browser.frames_shown())
+        return frames[0]
+
+    def overlay_quiet(self, shown_by=None):
+        """Waits until what the page lays over the picture has faded (the page's record, and
+        the fade itself ended) after the input that last showed it (shown_by: the page's count
+        of such inputs, when given); returns that count."""
+        state = (OVERLAY + "return overlay.quiet && opacities.every(o => o === '0') &&"
+                 f" {'true' if shown_by is None else f'overlay.shownBy === {shown_by}'}"
+                 " ? [overlay.shownBy] : null;")
+        quiet = wait_until(lambda: self.browser.js(state), SHOW_TIMEOUT)
+        check(quiet, "what lies over the picture faded", self.browser.js(OVERLAY + "return "
+              "[overlay, opacities];"))
+        return quiet[0]
+
+    def overlay_shown(self, after):
+        """Waits until an input after the `after`-th has shown what the page lays over the
+        picture, the fade-in ended; returns the page's count of such inputs."""
+        state = (OVERLAY + f"return !overlay.quiet && overlay.shownBy > {after} &&"
+                 " opacities.length > 0 && opacities.every(o => o === '1')"
+                 " ? [overlay.shownBy] : null;")
+        shown = wait_until(lambda: self.browser.js(state), 5)
+        check(shown, "what lies over the picture shown again", self.browser.js(
+            OVERLAY + "return [overlay, opacities];"))
+        return shown[0]
+
+    def game_asleep(self):
+        check(wait_until(lambda: self.browser.js("return !!Module.gameAsleep"), 5),
+              "the game asleep in its pause", self.browser.frames_shown())
 
     def set_hidden(self, hidden):
         self.browser.set_minimised(hidden)
@@ -250,10 +342,15 @@ class Case:
         return after
 
     def open_game(self, url=None):
+        """Opens the game's page and waits until it shows frames (as long as its download
+        goes on) and has fitted the screen the case set."""
         self.browser.set_minimised(False)
         self.browser.open(url or self.url)
-        frames = wait_until(self.browser.frames_shown, SHOW_TIMEOUT)
+        self.page_open = True
+        self.touch = self.touch_screen
+        frames = wait_while_downloading(self.browser, self.browser.frames_shown)
         check(frames > 0, "the game shows frames after the page opens", frames)
+        self.fitted()
 
     def glide_frame(self, path, glide):
         """The position in the glide that a screenshot shows, or None."""
@@ -261,6 +358,24 @@ class Case:
             if self.checker.check(path, "conquest", (x, 0))[0]:
                 return x
         return None
+
+
+def wait_while_downloading(browser, condition):
+    """condition()'s first true value, waited for while the page's download goes on: it fails
+    (with condition()'s last value) only once the page's status line has stood still for
+    SHOW_TIMEOUT, so a slowed network or a busy machine does not eat the time of the frames
+    that follow it."""
+    line = "return document.getElementById('message').textContent"
+    last = browser.js(line)
+    deadline = time.monotonic() + SHOW_TIMEOUT
+    while True:
+        value = condition()
+        if value or time.monotonic() >= deadline:
+            return value
+        now = browser.js(line)
+        if now != last:
+            last, deadline = now, time.monotonic() + SHOW_TIMEOUT
+        time.sleep(0.05)
 
 
 def check(condition, what, got):
@@ -410,6 +525,7 @@ def hidden_mid_glide_no_frame_runs_and_the_glide_resumes(c):
         # Hiding, like any loss of the keyboard, lets go of every key: the glide goes on alone.
         c.browser.key("ArrowRight", False)
         c.browser.js("window.framesLeft = Infinity")
+        c.game_asleep()
         # Hidden timers run at most once a second: two seconds see one at least.
         after = c.frames_stand_still(2.0, "no frame while the page is hidden")
         # What the page holds while hidden is the frame the game stopped at.
@@ -441,6 +557,39 @@ def canvas_without_the_keyboard_no_frame_runs_until_clicked(c):
 # the game falls back to.
 NO_WEB_LOCKS = "delete Navigator.prototype.locks;"
 SINGLE_COPY_CHECKS = [("Web Locks", None), ("a broadcast channel", NO_WEB_LOCKS)]
+# In the second tab: the time the starting page waits for an answer on the broadcast channel
+# (the timer it sets right after asking) ends only once the running tab's answer has come, or
+# after a minute. The first tab, just sent to the background on a busy machine, may answer
+# later than a phone's tab would; the case is about what the page does with the answer.
+ANSWER_AWAITED = """
+(() => {
+  const Channel = window.BroadcastChannel;
+  const setTimer = window.setTimeout;
+  let asking = null;
+  window.BroadcastChannel = class extends Channel {
+    postMessage(message) {
+      if (message === 'starting') {
+        asking = this;
+      }
+      return super.postMessage(message);
+    }
+  };
+  window.setTimeout = function (callback, ...rest) {
+    const channel = asking;
+    asking = null;
+    if (!channel) {
+      return setTimer(callback, ...rest);
+    }
+    let answered = false;
+    channel.addEventListener('message', (event) => {
+      answered = answered || event.data === 'running';
+    });
+    const giveUpAt = performance.now() + 60000;
+    const whenAnswered = () => answered || performance.now() > giveUpAt
+        ? callback() : setTimer(whenAnswered, 20);
+    return setTimer(whenAnswered, ...rest);
+  };
+})();"""
 
 
 @case
@@ -456,9 +605,9 @@ def second_tab_refused(c):
         c.browser.new_tab()
         try:
             if stand_in:
-                c.browser.before_page_scripts(stand_in)
+                c.browser.before_page_scripts(stand_in + ANSWER_AWAITED)
             c.browser.open(c.url)
-            status = wait_until(c.browser.exit_status, SHOW_TIMEOUT)
+            status = wait_while_downloading(c.browser, c.browser.exit_status)
             check(status == -1, f"exit status -1 in the second tab ({kind})", status)
             check(c.browser.frames_shown() == 0, f"no frame drawn in the second tab ({kind})",
                   c.browser.frames_shown())
@@ -544,8 +693,9 @@ def escape_ends_the_game_with_status_zero_and_lets_a_new_tab_play(c):
         c.browser.driver.switch_to.window(first)
     # Play again starts the game afresh in the ended tab.
     c.click_on("#play-again")
-    check(wait_until(lambda: c.browser.exit_status() is None and c.browser.frames_shown(),
-                     SHOW_TIMEOUT), "the game running again", c.browser.message())
+    check(wait_while_downloading(c.browser, lambda: c.browser.exit_status() is None and
+                                 c.browser.frames_shown()),
+          "the game running again", c.browser.message())
     c.shows("title")
     c.plays([(Key("Enter"), "conquest", START), (Key("ArrowRight"), "conquest", ONE_RIGHT)])
 
@@ -607,16 +757,8 @@ def picture_fits_every_screen_large_and_in_whole_multiples_where_they_are_large(
     c.shows("title")
     shares = []
     for width, height, ratio, phone, whole in SCREENS:
-        c.pretend_screen(width, height, ratio, mobile=phone, touch=phone)
+        fitted = c.pretend_screen(width, height, ratio, mobile=phone, touch=phone)["picture"]
         screen = f"{width} x {height} at {ratio}"
-        # The page fits the picture at the resize event that follows the change.
-        def fitted_for_this_screen():
-            x, y, shown_width, _ = c.browser.box("#canvas")
-            return (c.browser.js("return [innerWidth, innerHeight]") == [width, height] and
-                    x + shown_width <= width and
-                    shown_width >= SMALLEST_SHARE * largest_box_width(width, height))
-        wait_until(fitted_for_this_screen, 5)
-        fitted = c.browser.box("#canvas")
         x, y, shown_width, shown_height = fitted
         inside = x >= 0 and y >= 0 and x + shown_width <= width and y + shown_height <= height
         check(inside, f"the picture inside the {screen} screen", fitted)
@@ -668,33 +810,23 @@ def touch_controls_and_buttons_wholly_on_screen_inside_the_safe_area(c):
     c.shows("title")
     for width, height, ratio, (left, top, right, bottom) in PHONES:
         c.pretend_screen(width, height, ratio, mobile=True, touch=True)
-        c.browser.pretend_safe_area(left, top, right, bottom)
+        fit = c.pretend_safe_area(left, top, right, bottom)
         screen = f"{width} x {height} at {ratio} (insets {left}, {top}, {right}, {bottom})"
         free = [max(left, EDGE), top, width - max(right, EDGE), height - bottom]
-        check(wait_until(lambda: c.browser.js(
-            "return [innerWidth, innerHeight, document.getElementById('safe-area')"
-            ".getBoundingClientRect().left]") == [width, height, left], 5),
-              f"the page at {screen}", c.browser.js("return [innerWidth, innerHeight]"))
-        # (The safe area's change is seen a frame later than the page's size.)
-        def out_of_place():
-            found = []
-            for selector in ['.touch-key[data-code="%s"]' % code for code in
-                             ["ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "Enter"]] + (
-                                 ["#fullscreen"] if c.shown("#fullscreen") else []):
-                x, y, w, h = c.browser.box(selector)
-                if not (x >= free[0] and y >= free[1] and x + w <= free[2] and
-                        y + h <= free[3] and w >= 48 and h >= 48):
-                    found.append((selector, [x, y, w, h]))
-            return found
-        wait_until(lambda: not out_of_place(), 5)
-        check(not out_of_place(), f"every control and button inside {free} on {screen}",
-              out_of_place())
+        boxes = {**fit["controls"], **({"#fullscreen": fit["fullscreen"]} if fit["fullscreen"]
+                                       else {})}
+        out_of_place = [(what, box) for what, (x, y, w, h) in boxes.items()
+                        if not (x >= free[0] and y >= free[1] and x + w <= free[2] and
+                                y + h <= free[3] and w >= 48 and h >= 48)
+                        for box in [[x, y, w, h]]]
+        check(not out_of_place, f"every control and button inside {free} on {screen}",
+              out_of_place)
         c.browser.page_screenshot(c.screenshot_path(f"page-{width}x{height}"))
-        x, y, w, h = c.browser.box("#canvas")
+        x, y, w, h = fit["picture"]
         check(x >= 0 and y >= 0 and x + w <= width and y + h <= height,
               f"the picture inside the page on {screen}", [x, y, w, h])
         if height > width:
-            pad_top = c.browser.box('.touch-key[data-code="ArrowUp"]')[1]
+            pad_top = fit["controls"]["ArrowUp"][1]
             check(pad_top >= y + h, f"the controls under the picture on {screen}",
                   [pad_top, y + h])
 
@@ -719,10 +851,12 @@ def nothing_covers_a_picture_that_fills_the_page_a_few_seconds_after_the_last_in
     c.pretend_screen(1920, 1080)
     c.open_game()
     c.shows("title")
+    # The button shown since the page opened fades, and shows again at a pointer move: the
+    # move, not the page's opening, is what showed it.
+    shown_by = c.overlay_quiet()
     c.browser.move_mouse(1800, 40)
-    opacity = "return getComputedStyle(document.getElementById('fullscreen')).opacity"
-    check(wait_until(lambda: c.browser.js(opacity) == "1", 5),
-          "the full-screen button shown after the mouse moved", c.browser.js(opacity))
+    shown_by = c.overlay_shown(after=shown_by)
+    c.overlay_quiet(shown_by)
     page_screenshot_shows(c, "title", "page")
 
 
@@ -747,7 +881,8 @@ def failed_download_says_what_failed_and_retry_plays(c):
         check(c.browser.frames_shown() == 0, "no frame", c.browser.frames_shown())
         FAULTS.clear()
         c.click_on("#retry")
-        check(wait_until(c.browser.frames_shown, SHOW_TIMEOUT), "the game running after Retry",
+        check(wait_while_downloading(c.browser, c.browser.frames_shown),
+              "the game running after Retry",
               c.browser.message())
         c.shows("title")
         c.plays([(Key("Enter"), "conquest", START)])
@@ -924,7 +1059,7 @@ def play_web_lan_serves_on_the_address_given_and_the_game_plays_there(c):
         c.shows("title")
         c.plays([(Key("Enter"), "conquest", START)])
         # The QR code for a phone follows the address: rows of blocks.
-        qr_code = wait_until(lambda: printed.extend(drain(lines)) or
+        qr_code = wait_until(lambda: printed.extend(line for line in drain(lines) if line) or
                              any("\u2588" in line or "\u2580" in line for line in printed), 10)
         check(qr_code, "a QR code of the address", printed)
 
@@ -988,7 +1123,10 @@ def drain(lines):
 
 
 def stop_process_group(process):
-    os.killpg(process.pid, signal.SIGTERM)
+    try:
+        os.killpg(process.pid, signal.SIGTERM)
+    except ProcessLookupError:
+        pass  # ended already, with all it started
     process.wait(timeout=10)
 
 
@@ -1104,14 +1242,14 @@ def touch_controls_play_as_the_keys_do(c):
         (Finger("Enter"), "conquest", START),
         # A finger that slides off Right lets go of it: the next press acts.
         (Down(right), "conquest", ONE_RIGHT),
-        (lambda c: right.slide_to(c.browser, middle),),
+        (LetGo(lambda browser: right.slide_to(browser, middle)),),
         (shows_pressed([]),),
         (Key("ArrowRight"), "conquest", TWO_RIGHT),
         (Up(right),),
         # A cancelled touch lets go of all it held.
         (Down(left), "conquest", ONE_RIGHT),
         (shows_pressed(["ArrowLeft"]),),
-        (lambda c: Finger.cancel_all(c.browser),),
+        (LetGo(Finger.cancel_all),),
         (shows_pressed([]),),
         (Key("ArrowLeft"), "conquest", START),
     ])
