@@ -998,6 +998,9 @@ def embedded_in_another_page_the_paused_line_shows_until_clicked(c):
     c.cleanups.append(c.browser.driver.switch_to.default_content)
     check(wait_until(lambda: c.shown("#status") and c.browser.message() == PAUSED,
                      SHOW_TIMEOUT), "the paused line before any click", c.browser.message())
+    # The game has come to its frame loop and sleeps there: no frame so far is the pause's
+    # doing, not a game still starting.
+    c.game_asleep()
     check(c.browser.frames_shown() == 0, "no frame drawn before the click",
           c.browser.frames_shown())
     # The frame lies at the page's corner: its boxes are the page's.
@@ -1185,6 +1188,7 @@ def full_screen_and_back_the_game_plays_on(c):
     # Left as the browser's own means leave it.
     c.browser.js("document.exitFullscreen()")
     check(wait_until(lambda: not c.browser.js(fullscreen), 5), "full screen left", "")
+    c.fitted()
     check(c.canvas_has_keyboard(), "the canvas keeping the keyboard", "")
     c.plays([(lambda c: None, "conquest", ONE_RIGHT), (Key("Enter"), "terminal")])
 
