@@ -568,7 +568,7 @@ ANSWER_AWAITED = """
   let asking = null;
   window.BroadcastChannel = class extends Channel {
     postMessage(message) {
-      if (message === 'starting') {
+      if (message && message.kind === 'claim' && !message.answer) {
         asking = this;
       }
       return super.postMessage(message);
@@ -582,7 +582,7 @@ ANSWER_AWAITED = """
     }
     let answered = false;
     channel.addEventListener('message', (event) => {
-      answered = answered || event.data === 'running';
+      answered = answered || (event.data && event.data.kind === 'running');
     });
     const giveUpAt = performance.now() + 60000;
     const whenAnswered = () => answered || performance.now() > giveUpAt
@@ -938,8 +938,8 @@ def game_failing_in_every_state_says_so_gives_the_lock_back_and_retry_plays(c):
         finally:
             c.browser.no_longer_before_page_scripts(stand_in_id)
         c.click_on("#retry")
-        check(wait_until(c.browser.frames_shown, SHOW_TIMEOUT), "the game running after Retry",
-              c.browser.message())
+        check(wait_while_downloading(c.browser, c.browser.frames_shown),
+              "the game running after Retry", c.browser.message())
         c.shows("title")
         c.plays([(Key("Enter"), "conquest", START)])
 
