@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -280,7 +282,51 @@ TEST(LockPlaces, DependOnTheUserAndTheMachineAlone) {
 
 // Two copies of one user must meet whatever each one's environment says. These use the
 // game's real places for this user: no copy of the game may run for this user meanwhile.
+// Run in a child: gives it a mount namespace of its own, so that nothing it mounts outlives it.
+bool inMountNamespaceOfItsOwn() {
+  return unshare(CLONE_NEWNS) == 0 &&
+         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+// Makes the directory, and whatever is missing above it, for the user alone.
+void makeForUserAlone(const fs::path& directory) {
+  fs::path made;
+  for (const fs::path& part : directory) {
+    made /= part;
+    mkdir(made.c_str(), 0700);
+  }
+}
+
+// The game's own places for this user, each covered by an empty file system of the user's
+// alone that only this process and the copies it starts see: a copy of the game running
+// elsewhere for the same user (a player's, or another test run's packaged game) holds the
+// real ones, and must neither fail this test nor be kept from running by it. Needs root.
+bool gamesOwnPlacesCoveredForThisProcess() {
+  const passwd* account = getpwuid(geteuid());
+  utsname machine{};
+  const std::vector<LockPlace> places =
+      lockPlacesFor(geteuid(), account != nullptr ? account->pw_dir : nullptr,
+                    uname(&machine) == 0 ? machine.nodename : nullptr);
+  if (!inMountNamespaceOfItsOwn()) {
+    return false;
+  }
+  for (const LockPlace& place : places) {
+    if (!place.madeWhenMissing && !fs::is_directory(place.directory)) {
+      continue;  // the login manager made none: the game finds none either
+    }
+    makeForUserAlone(place.directory);
+    if (mount("quillmoor-test", place.directory.c_str(), "tmpfs", 0, "mode=0700") != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
 TEST_F(SingleInstanceLock, CopiesStartedFromDifferentEnvironmentsFindEachOther) {
+  // Where it can, the test has the game's places to itself.
+  if (geteuid() == 0) {
+    ASSERT_TRUE(gamesOwnPlacesCoveredForThisProcess()) << std::strerror(errno);
+  }
   struct Case {
     const char* what;
     std::vector<std::pair<const char*, std::string>> first;  // set; "" for unset
@@ -412,12 +458,6 @@ void ourPrivateDirectoryWithALockFile(const fs::path& place, const fs::path& dec
   ourPrivateDirectory(place, decoy);
   std::ofstream(place / "quillmoor.lock").close();
   chmod((place / "quillmoor.lock").c_str(), 0600);
-}
-
-// Run in a child: gives it a mount namespace of its own, so that nothing it mounts outlives it.
-bool inMountNamespaceOfItsOwn() {
-  return unshare(CLONE_NEWNS) == 0 &&
-         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
 }
 
 // Run in a child: `place`, as it stands, becomes read-only for the child alone.
