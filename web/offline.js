@@ -23,6 +23,10 @@
   // A worker whose build was fetched whole and waits: asked to take over; the page then starts
   // again as that build (never this page's scripts with that build's files).
   function handOverTo(waiting) {
+    // Listened for before asking: the worker takes over as it answers, and its taking over can
+    // reach this page before its answer does.
+    const takenOver = new Promise((resolve) =>
+        workers.addEventListener('controllerchange', resolve, {once: true}));
     return new Promise((resolve) => {
       const channel = new MessageChannel();
       channel.port1.onmessage = (event) => resolve(event.data);
@@ -31,8 +35,9 @@
       if (!tookOver) {
         return;
       }
-      return new Promise(() => {
-        workers.addEventListener('controllerchange', () => location.reload(), {once: true});
+      return takenOver.then(() => {
+        location.reload();
+        return new Promise(() => {});  // nothing of this build starts meanwhile
       });
     });
   }
