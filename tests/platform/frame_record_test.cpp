@@ -2,16 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 
 #include "platform/sdl/frame_record.h"
 
 namespace platform {
-
-// Where the comparisons of draw lists find it.
-bool operator==(const RecordedDraw& a, const RecordedDraw& b) {
-  return a.x == b.x && a.y == b.y && a.handle == b.handle &&
-         a.transparencyFlag == b.transparencyFlag;
-}
 
 namespace {
 
@@ -55,6 +50,46 @@ TEST(FrameRecord, AFrameShownTwiceInARowHoldsOnlyItsOwnDraws) {
   record.record(lone.front());
   record.frameShown();
   EXPECT_EQ(record.shown(), lone);
+}
+
+// How a frame drawn so far stands against the one shown: a still frame is the shown one draw
+// for draw; any other differs by a draw, by order, or by having fewer or more of them.
+TEST(FrameRecord, TellsAFrameThatRepeatsTheShownOneFromOneThatDoesNot) {
+  const std::vector<RecordedDraw> shown = drawsOfFrame(1, 4);
+  std::vector<RecordedDraw> moved = shown;
+  moved.back().x += 1;
+  std::vector<RecordedDraw> swapped = shown;
+  std::swap(swapped[1], swapped[2]);
+  std::vector<RecordedDraw> blended = shown;
+  blended.front().transparencyFlag = 1 - blended.front().transparencyFlag;
+  std::vector<RecordedDraw> otherImage = shown;
+  otherImage[2].handle += 1;
+  std::vector<RecordedDraw> longer = shown;
+  longer.push_back(shown.front());
+  struct Case {
+    const char* name;
+    std::vector<RecordedDraw> drawn;
+    bool beginsAsShown;
+    bool equalsShown;
+  };
+  const Case cases[] = {
+      {"the same draws", shown, true, true},
+      {"nothing drawn yet", {}, true, false},
+      {"the first draws only", {shown.begin(), shown.begin() + 2}, true, false},
+      {"the last draw moved", moved, false, false},
+      {"two draws swapped", swapped, false, false},
+      {"a draw blended instead", blended, false, false},
+      {"another image", otherImage, false, false},
+      {"one draw more", longer, false, false},
+  };
+  for (const Case& c : cases) {
+    FrameRecord record;
+    drawFrame(record, shown);
+    record.frameShown();
+    drawFrame(record, c.drawn);
+    EXPECT_EQ(record.drawingBeginsAsShown(), c.beginsAsShown) << c.name;
+    EXPECT_EQ(record.drawingEqualsShown(), c.equalsShown) << c.name;
+  }
 }
 
 // Full frames, one after another, reuse the two lists' first room: the lists never move.

@@ -11,6 +11,7 @@
 
 #include "expected_screens.h"
 #include "frameloop.h"
+#include "platform/sdl/sdl_test_access.h"
 #include "virtual_pad.h"
 
 namespace platform::testing {
@@ -43,7 +44,8 @@ const char* nameOf(Step step) {
   return "?";
 }
 
-// The player: looks at each frame before it is shown and decides what the pad does next.
+// The player: looks at the picture on screen as each frame begins and decides what the pad
+// does next.
 class PadPlayer {
  public:
   void onFrame(SDL_Renderer* renderer) {
@@ -95,7 +97,10 @@ class PadPlayer {
         }
         break;
       case Step::kQuitting:
-        complain("a frame after Back was pressed");
+        // The frame that begins now reads Back and ends the game: none may follow it.
+        if (++framesSinceBack_ > 1) {
+          complain("a frame after the one that read Back");
+        }
         break;
     }
   }
@@ -144,6 +149,7 @@ class PadPlayer {
   std::optional<VirtualPad> pad_;
   Step step_ = Step::kAtTitle;
   int steadyFrames_ = 0;
+  int framesSinceBack_ = 0;
   Uint64 startTicks_ = 0;
   bool gaveUp_ = false;
   std::vector<std::string> problems_;
@@ -166,13 +172,17 @@ TEST(PadGame, APadEntersTheConquestScreenWalksOneTileRightAndQuits) {
 }  // namespace
 }  // namespace platform::testing
 
-// The game's every present passes through here first (this definition stands in for SDL's
-// own in this program), so the player sees each finished frame before SDL shows it.
-extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
-  if (platform::testing::player != nullptr) {
+// The game's every frame passes through here as it begins (this definition stands in for SDL's
+// own in this program): its layer drains the events until the queue is found empty, once a
+// frame. The player then sees the picture the last frame left on screen, presented or
+// left as it was because it showed nothing new.
+extern "C" int SDL_PollEvent(SDL_Event* event) {
+  using Poll = int (*)(SDL_Event*);
+  static const auto sdlPoll = reinterpret_cast<Poll>(dlsym(RTLD_NEXT, "SDL_PollEvent"));
+  const int taken = sdlPoll(event);
+  SDL_Renderer* renderer = platform::testaccess::renderer();
+  if (taken == 0 && platform::testing::player != nullptr && renderer != nullptr) {
     platform::testing::player->onFrame(renderer);
   }
-  using Present = void (*)(SDL_Renderer*);
-  static const auto sdlPresent = reinterpret_cast<Present>(dlsym(RTLD_NEXT, "SDL_RenderPresent"));
-  sdlPresent(renderer);
+  return taken;
 }

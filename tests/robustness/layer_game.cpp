@@ -1,4 +1,4 @@
-// The frame of the game loop, run against the SDL layer with a read-back before presenting.
+// The frame of the game loop, run against the SDL layer, and the picture it left on screen.
 #include "layer_game.h"
 
 #include <SDL.h>
@@ -29,9 +29,10 @@ platform::testing::Picture LayerGame::runFrame() {
   platform::clearScreen();
   keys_.update();
   scenes_.update(images_, keys_);
-  platform::testing::Picture frame = platform::testing::readBackBuffer();
   platform::presentFrame();
-  return frame;
+  // Read once the frame is over: a frame that repeats the picture on screen is not drawn, so
+  // the back buffer holds the frame only once the layer has decided.
+  return platform::testing::readBackBuffer();
 }
 
 void LayerGame::pushKey(int scancode, bool down) {

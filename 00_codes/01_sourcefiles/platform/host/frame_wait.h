@@ -14,6 +14,14 @@ void prepareFrameWait();
 void startFrameWait(SDL_Window* window, SDL_Renderer* renderer);
 // Shows the back buffer and returns when the next frame may begin.
 void presentAndWait(SDL_Renderer* renderer);
+// Whether a frame that shows nothing new may leave the picture on screen as it is and only
+// wait (false while the host still learns how presenting waits, from presents it times).
+bool mayWaitWithoutPresenting();
+// Returns when the next frame may begin, the picture on screen left as it is.
+void waitWithoutPresenting();
+// Whether something the layer sees no SDL event for has spoiled the picture on screen since
+// the last call (the page's canvas refitted, its drawing context restored).
+bool hostSpoiledPicture();
 // After a pause the next frame is due a whole frame from now, not at once to catch up.
 void restartFrameWait();
 // Forgets what startFrameWait decided, so that a later start decides afresh.

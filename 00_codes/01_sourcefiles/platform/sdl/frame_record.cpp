@@ -2,6 +2,7 @@
 // Keeping the draws of the frame on screen.
 #include "platform/sdl/frame_record.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace platform {
@@ -17,6 +18,11 @@ void FrameRecord::startFrame() {
 
 void FrameRecord::record(const RecordedDraw& draw) {
   drawing_.push_back(draw);
+}
+
+bool FrameRecord::drawingBeginsAsShown() const {
+  return drawing_.size() <= shown_.size() &&
+         std::equal(drawing_.begin(), drawing_.end(), shown_.begin());
 }
 
 void FrameRecord::frameShown() {

@@ -76,7 +76,9 @@ class SdlLayer {
   bool fitsInTexture(std::uint32_t width, std::uint32_t height) const;
   void paintBlack();
   void draw(const RecordedDraw& recorded);
+  void drawHeldDraws();
   void showLastFrameAgain();
+  void spoilPicture() { pictureSpoiled_ = true; }
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -84,6 +86,14 @@ class SdlLayer {
   int maxTextureHeight_ = 0;
   std::vector<Image> images_;
   FrameRecord frames_;
+  // Set while the picture on screen may not be the last frame drawn (nothing presented yet,
+  // the window uncovered, the render targets lost, the first frame after a pause): the next
+  // frame is drawn and presented whatever it draws.
+  bool pictureSpoiled_ = true;
+  // Set from clearing the back buffer for as long as the frame being drawn repeats the shown
+  // one: its draws are only recorded, and drawn after all once one differs. A frame that ends
+  // as the shown one did is neither drawn nor presented.
+  bool holdingDraws_ = false;
 
   // Who holds each key code: the keyboard's keys, every pad's buttons and stick, and the
   // keys shown on the screen.

@@ -1,5 +1,7 @@
 // Every host; may use SDL.
 // The SDL layer's drawing: the back buffer, images decoded into textures, and presenting.
+// A frame that draws just what the picture on screen shows costs no drawing: its draws are
+// held back while they repeat the shown frame's, and if the frame ends so, it only waits.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -25,11 +27,26 @@ void SdlLayer::drawToBackBuffer() {
 
 void SdlLayer::clearScreen() {
   frames_.startFrame();
-  paintBlack();
+  if (hostSpoiledPicture()) {
+    spoilPicture();
+  }
+  holdingDraws_ = !pictureSpoiled_;
+  if (!holdingDraws_) {
+    paintBlack();
+  }
 }
 
 void SdlLayer::presentFrame() {
+  if (holdingDraws_ && frames_.drawingEqualsShown() && mayWaitWithoutPresenting()) {
+    holdingDraws_ = false;
+    waitWithoutPresenting();
+    return;
+  }
+  if (holdingDraws_) {
+    drawHeldDraws();
+  }
   frames_.frameShown();
+  pictureSpoiled_ = false;
   presentAndWait(renderer_);
 }
 
@@ -76,7 +93,11 @@ void SdlLayer::drawImage(int x, int y, int handle, int transparencyFlag) {
   }
   const RecordedDraw recorded{x, y, handle, transparencyFlag};
   frames_.record(recorded);
-  draw(recorded);
+  if (!holdingDraws_) {
+    draw(recorded);
+  } else if (!frames_.drawingBeginsAsShown()) {
+    drawHeldDraws();
+  }
 }
 
 void SdlLayer::readTextureLimits() {
@@ -105,6 +126,16 @@ void SdlLayer::draw(const RecordedDraw& recorded) {
       image.texture, recorded.transparencyFlag == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   const SDL_Rect destination{recorded.x, recorded.y, image.width, image.height};
   SDL_RenderCopy(renderer_, image.texture, nullptr, &destination);
+}
+
+// The frame has turned out to differ from the shown one: it is drawn after all, from the
+// cleared back buffer up to the draw just made, and the rest as they come.
+void SdlLayer::drawHeldDraws() {
+  holdingDraws_ = false;
+  paintBlack();
+  for (const RecordedDraw& recorded : frames_.drawing()) {
+    draw(recorded);
+  }
 }
 
 // A paused game runs no frame, yet a part of its window that another window uncovers must

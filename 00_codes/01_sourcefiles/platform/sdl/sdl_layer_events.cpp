@@ -9,6 +9,27 @@
 #include "platform/sdl/sdl_layer.h"
 
 namespace platform {
+namespace {
+
+// The window events after which the picture in the window may no longer be the last frame
+// presented: part of it uncovered, shown again, its size changed (full screen entered or
+// left), or moved to another display.
+bool spoilsPicture(Uint8 windowEvent) {
+  switch (windowEvent) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
 
 int SdlLayer::pumpEvents() {
   drainEvents();
@@ -29,6 +50,8 @@ int SdlLayer::pumpEvents() {
     gamepads_.syncWithControllers();
     // The pause is not a late frame: the next one is due a full period after resuming.
     restartFrameWait();
+    // Whatever the window showed while away, the first frame back is drawn in full.
+    spoilPicture();
   }
   return 0;
 }
@@ -80,9 +103,18 @@ void SdlLayer::handleEvent(const SDL_Event& event) {
         // the window as it becomes active (on X11 whatever text input says; on Windows
         // turning text input off detaches it only from the window that has the keyboard).
         SDL_StopTextInput();
-      } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED && !gameMayRun(window_)) {
-        showLastFrameAgain();
+      } else if (spoilsPicture(event.window.event)) {
+        spoilPicture();
+        // A paused game draws no next frame: the part uncovered is filled from the last.
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED && !gameMayRun(window_)) {
+          showLastFrameAgain();
+        }
       }
+      break;
+    // The textures are kept or made again by SDL, but what was drawn with them may be gone.
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      spoilPicture();
       break;
     case SDL_KEYDOWN:
       keyboard_.press(event.key.keysym.scancode, event.key.repeat != 0);

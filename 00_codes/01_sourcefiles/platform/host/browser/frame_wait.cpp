@@ -9,9 +9,10 @@
 namespace platform {
 namespace {
 
-// The page counts the frames the game has shown and notes when the first one came (in ms
-// since the page's navigation began), for anyone who watches it: the tests and the benchmark.
-// The loop sleeps here, through the browser's event loop, until the next animation frame.
+// The page counts the game's frames (one per animation frame, presented or not) and notes when the
+// first one came (in ms since the page's navigation began), for anyone who watches it: the tests
+// and the benchmark. The loop sleeps here, through the browser's event loop, until the next
+// animation frame.
 // clang-format off
 EM_ASYNC_JS(void, countFrameAndWaitForAnimationFrame, (), {
   Module.framesShown = (Module.framesShown || 0) + 1;
@@ -19,6 +20,28 @@ EM_ASYNC_JS(void, countFrameAndWaitForAnimationFrame, (), {
     Module.firstFrameAt = performance.now();
   }
   await new Promise(function (resolve) { requestAnimationFrame(resolve); });
+});
+
+// What spoils the picture on the page without an SDL event: the page refits the canvas
+// (resized, zoomed to another device pixel ratio, full screen entered or left; fit.js says so
+// with "picturefit") and the WebGL context comes back after it was lost, empty. Listened for
+// from the first frame on; the flag is read and cleared once a frame.
+EM_JS(int, takePageSpoiledPicture, (), {
+  if (!Module.spoilWatched) {
+    Module.spoilWatched = true;
+    Module.pictureSpoiled = false;
+    var spoil = function () { Module.pictureSpoiled = true; };
+    var stage = document.getElementById('stage');
+    if (stage) {
+      stage.addEventListener('picturefit', spoil);
+    }
+    Module['canvas'].addEventListener('webglcontextrestored', spoil);
+    document.addEventListener('fullscreenchange', spoil);
+    window.addEventListener('resize', spoil);
+  }
+  var spoiled = Module.pictureSpoiled;
+  Module.pictureSpoiled = false;
+  return spoiled ? 1 : 0;
 });
 // clang-format on
 
@@ -36,6 +59,20 @@ void startFrameWait(SDL_Window* /*window*/, SDL_Renderer* /*renderer*/) {}
 void presentAndWait(SDL_Renderer* renderer) {
   SDL_RenderPresent(renderer);
   countFrameAndWaitForAnimationFrame();
+}
+
+// The animation frame paces every frame, so a frame that shows nothing new can always leave
+// the canvas as it is: the browser keeps showing what it last composited.
+bool mayWaitWithoutPresenting() {
+  return true;
+}
+
+void waitWithoutPresenting() {
+  countFrameAndWaitForAnimationFrame();
+}
+
+bool hostSpoiledPicture() {
+  return takePageSpoiledPicture() != 0;
 }
 
 // The next animation frame is always a whole frame away: nothing to catch up after a pause.

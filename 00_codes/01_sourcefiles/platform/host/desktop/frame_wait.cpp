@@ -1,6 +1,9 @@
 // Desktop host (Linux, Windows); may use SDL.
 // Frame waits on the desktop: trust presentation to wait for the vertical blank where it
 // really does, and hold the display's rate with the frame pacer where it returns at once.
+// A frame left unpresented waits on the pacer either way: where presenting waits for the
+// vertical blank, the pacer runs at the display's rate from the last real present, so the
+// frames between two presents still come one per refresh.
 #include <SDL.h>
 
 #include <algorithm>
@@ -23,7 +26,7 @@ constexpr std::size_t kPresentSamples = 9;
 
 enum class Pacing {
   kCheckingVsync,  // timing the first presents
-  kTrustingVsync,  // presenting waits for the vertical blank by itself
+  kTrustingVsync,  // presenting waits for the vertical blank; the pacer times frames between
   kSelfPaced,      // presenting returns early, so the layer keeps the rate
 };
 
@@ -44,10 +47,7 @@ struct FrameWait {
   std::vector<Uint64> presentDurations;
   std::optional<FramePacer> pacer;
 
-  void startPacingItself() {
-    // SDL's own stand-in for vsync sleeps in whole milliseconds and lands near 63 frames a
-    // second; it must be off, or both would wait.
-    SDL_RenderSetVSync(pacedRenderer, 0);
+  void startPacer() {
     const FramePacer::Clock clock{
         [] { return SDL_GetPerformanceCounter(); },
         [](FramePacer::Ticks ticks) {
@@ -57,7 +57,19 @@ struct FrameWait {
         },
         SDL_GetPerformanceFrequency()};
     pacer.emplace(clock, displayRate);
+  }
+
+  void startPacingItself() {
+    // SDL's own stand-in for vsync sleeps in whole milliseconds and lands near 63 frames a
+    // second; it must be off, or both would wait.
+    SDL_RenderSetVSync(pacedRenderer, 0);
+    startPacer();
     pacing = Pacing::kSelfPaced;
+  }
+
+  void startTrustingVsync() {
+    startPacer();
+    pacing = Pacing::kTrustingVsync;
   }
 
   void judgePresentTimes() {
@@ -71,7 +83,7 @@ struct FrameWait {
     if (median < halfFrame) {
       startPacingItself();
     } else {
-      pacing = Pacing::kTrustingVsync;
+      startTrustingVsync();
     }
   }
 };
@@ -140,8 +152,23 @@ void presentAndWait(SDL_Renderer* renderer) {
       wait.pacer->waitForNextFrame();
       break;
     case Pacing::kTrustingVsync:
+      // The present returned at a vertical blank: the refreshes after it are counted from now.
+      wait.pacer->restart();
       break;
   }
+}
+
+bool mayWaitWithoutPresenting() {
+  return frameWait && frameWait->pacer.has_value();
+}
+
+void waitWithoutPresenting() {
+  frameWait->pacer->waitForNextFrame();
+}
+
+// Every spoiler the desktop meets comes as an SDL event.
+bool hostSpoiledPicture() {
+  return false;
 }
 
 void restartFrameWait() {
