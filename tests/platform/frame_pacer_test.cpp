@@ -2,6 +2,7 @@
 // schedule after a late frame.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,58 @@ TEST(FramePacer, RestartMakesTheNextFrameDueAFullPeriodLater) {
   pacer.waitForNextFrame();
   EXPECT_GE(scripted.now, resumed + kPeriodAt60);
   EXPECT_LE(scripted.now, resumed + kPeriodAt60 + 2);
+}
+
+// Where presenting waits for the vertical blank, a frame that shows nothing new is not
+// presented and waits on the pacer at the display's rate, restarted at each real present.
+// Played on a scripted display whose refreshes come at its exact rate: every refresh still
+// gets exactly one game frame, so a press read in a frame during one refresh is shown at the
+// next, and the game runs at the display's rate. A frame works 3 ms; one in 13 differs.
+TEST(FramePacer, BetweenVsyncPresentsFramesStillComeOncePerRefresh) {
+  for (const int rate : {60, 75, 120, 144}) {
+    ScriptedClock scripted;
+    const auto refreshAt = [rate](Ticks n) { return n * 1'000'000 / static_cast<Ticks>(rate); };
+    const auto refreshesBy = [rate](Ticks t) { return t * static_cast<Ticks>(rate) / 1'000'000; };
+    // Start just after a refresh, as the first present leaves it.
+    scripted.now = refreshAt(refreshesBy(scripted.now) + 1) + 1;
+    FramePacer pacer(scripted.clock(), rate);
+    constexpr int kFrames = 3000;
+    const Ticks first = scripted.now;
+    Ticks refreshBefore = refreshesBy(first);
+    int framesOffTheirRefresh = 0;
+    int presses = 0;
+    int pressesShownNextRefresh = 0;
+    for (int frame = 0; frame < kFrames; ++frame) {
+      const Ticks start = scripted.now;
+      const Ticks refresh = refreshesBy(start);
+      if (frame > 0 && refresh != refreshBefore + 1) {
+        ++framesOffTheirRefresh;
+      }
+      refreshBefore = refresh;
+      scripted.now += 3'000;
+      if (frame % 13 == 0) {
+        // Presenting returns at the next refresh, where the picture changes.
+        ++presses;
+        scripted.now = refreshAt(refreshesBy(scripted.now) + 1) + 20;
+        if (refreshesBy(scripted.now) == refresh + 1) {
+          ++pressesShownNextRefresh;
+        }
+        pacer.restart();
+      } else {
+        pacer.waitForNextFrame();
+      }
+    }
+    const double seconds = static_cast<double>(scripted.now - first) / 1e6;
+    const double framesPerSecond = kFrames / seconds;
+    std::printf(
+        "display at %3d Hz: %.3f game frames a second; %d of %d frames off their "
+        "refresh; %d of %d changed frames shown at the refresh after the one that read "
+        "the key\n",
+        rate, framesPerSecond, framesOffTheirRefresh, kFrames, pressesShownNextRefresh, presses);
+    EXPECT_NEAR(framesPerSecond, rate, 0.1) << rate << " Hz";
+    EXPECT_EQ(framesOffTheirRefresh, 0) << rate << " Hz";
+    EXPECT_EQ(pressesShownNextRefresh, presses) << rate << " Hz";
+  }
 }
 
 }  // namespace
