@@ -38,7 +38,8 @@ struct Options {
 struct Subject {
   const char* name;
   std::string program;
-  bool startsOnTitle;  // needs Return to reach the conquest screen
+  bool startsOnTitle;    // needs Return to reach the conquest screen
+  std::string argument;  // passed to the program, or none
 };
 
 class Workspace {
@@ -54,9 +55,9 @@ class Workspace {
 
   LaunchSettings settingsFor(const Subject& subject, const std::string& runName) const {
     const std::string base = directory_ + "/" + subject.name + "-" + runName;
-    return {subject.program, options_.workingDirectory,
-            options_.shim,   base + ".presents",
-            base + ".out",   directory_};
+    return {subject.program, subject.argument,   options_.workingDirectory,
+            options_.shim,   base + ".presents", base + ".out",
+            directory_};
   }
 
  private:
@@ -214,9 +215,11 @@ RunSample measureRun(const Options& options, const Workspace& workspace, const S
 
   const PresentLog log = readPresentLog(settings.presentLogPath);
   sample.renderer = log.renderer;
-  sample.steadyPresents = presentsBetween(log.presentTimes, from, to);
+  // Frames are counted by the turns the shim logs, one each time a program finds its event
+  // queue empty: a still screen's frames need not be presented.
+  sample.steadyPresents = presentsBetween(log.turnTimes, from, to);
   if (sample.steadyPresents.empty()) {
-    fail(std::string("the ") + subject.name + " presented nothing while measured");
+    fail(std::string("the ") + subject.name + " ran no frame while measured");
   }
   sample.peakResidentKiB = program.peakResidentKiB();
   if (desktop::pixelSignature(*window) != conquestSignature) {
@@ -310,8 +313,12 @@ int main(int argc, char** argv) {
     const Workspace workspace(options);
     const std::string loadBefore = loadAverage();
     // The reference first: its frame is what the game must show before it is measured.
-    const std::vector<Subject> subjects = {{"reference", options.reference, false},
-                                           {"game", options.game, true}};
+    // The still reference draws the conquest frame once and then only pumps events and waits
+    // for each next frame: what a still picture costs at the least.
+    const std::vector<Subject> subjects = {
+        {"reference", options.reference, false, ""},
+        {"game", options.game, true, ""},
+        {"still-reference", options.reference, false, "--draw-once"}};
     std::vector<ProgramFigures> figures(subjects.size());
     measureStartups(workspace, subjects, options.launches, figures);
     // Runs alternate between the programs, so that a busy spell on the machine falls on both.
@@ -335,7 +342,8 @@ int main(int argc, char** argv) {
               << " alternating runs; start-up median of " << options.launches
               << " launches each. Load average before: " << loadBefore
               << ", after: " << loadAverage() << " (2 cores shared with everything else).\n\n";
-    return printReport(figures[1], figures[0], std::cout) ? 0 : 3;
+    const bool drawingTargetsMet = printReport(figures[1], figures[0], std::cout);
+    return printStillReport(figures[1], figures[2], std::cout) && drawingTargetsMet ? 0 : 3;
   } catch (const std::exception& error) {
     std::cerr << "frame bench: " << error.what() << "\n";
     return 1;

@@ -83,3 +83,20 @@ bool printReport(const ProgramFigures& game, const ProgramFigures& reference, st
       << reference.renderer << "\n";
   return allMet;
 }
+
+bool printStillReport(const ProgramFigures& game, const ProgramFigures& stillReference,
+                      std::ostream& out) {
+  const double ratio = stillReference.cpuMillisecondsPerFrame > 0.0
+                           ? game.cpuMillisecondsPerFrame / stillReference.cpuMillisecondsPerFrame
+                           : 0.0;
+  const bool met = stillReference.cpuMillisecondsPerFrame > 0.0 && ratio <= 2.0;
+  out << "\n| still conquest screen | game | still reference | game / still reference | target "
+         "| verdict |\n"
+      << "| --- | ---: | ---: | ---: | --- | --- |\n"
+      << "| frames per second | " << formatted(game.pacing.framesPerSecond, 3) << " | "
+      << formatted(stillReference.pacing.framesPerSecond, 3) << " | | | |\n"
+      << "| CPU per frame, user + sys (ms) | " << formatted(game.cpuMillisecondsPerFrame, 3)
+      << " | " << formatted(stillReference.cpuMillisecondsPerFrame, 3) << " | "
+      << formatted(ratio, 3) << " | ≤ 2 × still reference | " << (met ? "met" : "MISSED") << " |\n";
+  return met;
+}

@@ -20,3 +20,7 @@ struct ProgramFigures {
 // Prints a Markdown table of both programs, their ratio and each target's verdict.
 // True when the game meets every target.
 bool printReport(const ProgramFigures& game, const ProgramFigures& reference, std::ostream& out);
+// The game on its still conquest screen against the reference that draws that frame once;
+// true when the target (at most twice the still reference's CPU per frame) is met.
+bool printStillReport(const ProgramFigures& game, const ProgramFigures& stillReference,
+                      std::ostream& out);

@@ -38,7 +38,12 @@ RunningProgram::RunningProgram(const LaunchSettings& settings) {
     setenv("PRESENT_SHIM_LOG", settings.presentLogPath.c_str(), 1);
     setenv("XDG_RUNTIME_DIR", settings.runtimeDirectory.c_str(), 1);
     setenv("QUILLMOOR_TEST_LOCK_DIR", settings.runtimeDirectory.c_str(), 1);
-    execl(settings.program.c_str(), settings.program.c_str(), static_cast<char*>(nullptr));
+    if (settings.argument.empty()) {
+      execl(settings.program.c_str(), settings.program.c_str(), static_cast<char*>(nullptr));
+    } else {
+      execl(settings.program.c_str(), settings.program.c_str(), settings.argument.c_str(),
+            static_cast<char*>(nullptr));
+    }
     _exit(127);
   }
 }

@@ -10,6 +10,7 @@
 
 struct LaunchSettings {
   std::string program;
+  std::string argument;          // one argument for it, or none when empty
   std::string workingDirectory;  // holds 01_Images
   std::string shimPath;
   std::string presentLogPath;

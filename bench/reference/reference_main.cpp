@@ -1,6 +1,8 @@
 // The bare SDL2 program the game's frame costs are measured against: the same window,
 // renderer, pacing rule and conquest frame as the game, with nothing of the game around it.
 // Run it from the directory holding 01_Images; Escape or closing the window ends it.
+// With --draw-once it draws that frame once and then only pumps events and waits for each
+// next frame: what a still picture costs at the least.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -138,20 +140,28 @@ bool handleEvents(SDL_Window* window, bool& waited) {
   return true;
 }
 
-int run(SDL_Window* window, SDL_Renderer* renderer, const Textures& textures) {
+// drawOnce: the frame is drawn and presented once (and again after a pause, which may have
+// spoiled it); every later frame only pumps the events and waits on the pacer.
+int run(SDL_Window* window, SDL_Renderer* renderer, const Textures& textures, bool drawOnce) {
   const int rate = displayRate(window);
   std::optional<platform::FramePacer> pacer;
-  if (vsyncIsFake(renderer)) {
+  if (drawOnce || vsyncIsFake(renderer)) {
     SDL_RenderSetVSync(renderer, 0);
     pacer.emplace(makePacer(rate));
   }
   std::vector<Uint64> presentTimes;
   bool judging = !pacer;
   bool waited = false;
+  bool drawn = false;
   while (handleEvents(window, waited)) {
     if (waited && pacer) {
       pacer->restart();
     }
+    if (drawOnce && drawn && !waited) {
+      pacer->waitForNextFrame();
+      continue;
+    }
+    drawn = true;
     drawConquestFrame(renderer, textures);
     const Uint64 before = SDL_GetPerformanceCounter();
     SDL_RenderPresent(renderer);
@@ -176,7 +186,8 @@ int run(SDL_Window* window, SDL_Renderer* renderer, const Textures& textures) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool drawOnce = argc > 1 && std::strcmp(argv[1], "--draw-once") == 0;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
     return 1;
@@ -204,7 +215,7 @@ int main() {
   int status = 1;
   if (textures.background != nullptr && textures.movable != nullptr &&
       textures.blocked != nullptr && textures.protagonist != nullptr) {
-    status = run(window, renderer, textures);
+    status = run(window, renderer, textures, drawOnce);
   }
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
