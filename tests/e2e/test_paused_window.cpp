@@ -1,5 +1,6 @@
-// A paused game keeps its picture: a part of its window that another window covered and
-// uncovered shows the last frame again, without the game running a frame.
+// A window another window covered and uncovered shows its picture again at once: a paused game
+// shows its last frame again without running a frame, and a running game on a still screen,
+// which otherwise leaves the picture on screen as it is, draws and shows its frame.
 #include <signal.h>
 
 #include <algorithm>
@@ -144,6 +145,30 @@ TEST_F(PausedWindowTest, UncoveredItShowsItsLastFrameAndThenGlidesOn) {
   EXPECT_EQ(*seen, rest) << "expected the glide to go on frame by frame after x " << *stoodAt
                          << ", got positions: " << positions;
   EXPECT_TRUE(showsSteadily(*game, screens_->conquest(kStartX + kTile), "glide finished"));
+}
+
+// The still title screen leaves the picture as it is, frame after frame: the window's part
+// uncovered, with the game running, must show the frame again all the same.
+TEST_F(PausedWindowTest, UncoveredWhileRunningOnAStillScreenItShowsTheFrameAtOnce) {
+  RunningGame* game = launchReady();
+  ASSERT_NE(game, nullptr);
+  ASSERT_TRUE(showsSteadily(*game, screens_->title(), "title"));
+  const std::size_t repaintsBefore = game->repaintsPresented();
+  XClient& client = session_->client();
+  // Laid outside the window manager's control, the cover leaves the game its focus: it runs.
+  const Window cover = client.coverWith(game->window(), kCoverColour);
+  ASSERT_NE(cover, 0u) << "could not lay a window over the game's";
+  const Frame covered(kScreenWidth, kScreenHeight, kCoverColour);
+  const bool sawCover = screenShows(*game, covered, "covered");
+  ASSERT_TRUE(game->frameHasSeenKeys()) << "the game stopped running its frames while covered";
+  client.removeWindow(cover);
+  ASSERT_TRUE(sawCover) << "the covering window never showed over the game's";
+  EXPECT_TRUE(screenShows(*game, screens_->title(), "uncovered while running"));
+  EXPECT_TRUE(showsSteadily(*game, screens_->title(), "title after the uncovering"));
+  // Drawn by a frame of the running game, not as a paused window's repaint.
+  EXPECT_EQ(game->repaintsPresented(), repaintsBefore) << "repainted as if paused";
+  // And still the game's: Return goes on to the conquest screen.
+  EXPECT_TRUE(pressUntilShown(*game, "Return", screens_->conquest(kStartX), "conquest"));
 }
 
 }  // namespace
