@@ -3,11 +3,14 @@ fetches from a plain static server and from one that gzips every answer; navigat
 first frame from a fresh profile with the cache off, on this machine's own network and on a
 phone's slow 4G, with the part spent creating the canvas's drawing context; the same at a
 second visit, from the copy the page's service worker kept, and the files it fetched; frames per second
-against the page's own animation-frame rate, CPU per frame of the browser's processes, CPU and
-frames while the page is hidden. Prints a table; exits non-zero when a target is missed.
+against the page's own animation-frame rate; Chromium's CPU per frame (every process) on the
+still title and still conquest screens against a bare page that draws the same frame once and
+then only runs an animation-frame loop, and during glides against a bare page that draws the
+frame in every animation frame (bare_page.html), in turns; CPU and frames while the page is
+hidden. Prints a table; exits non-zero when a target is missed.
 
 Usage: /usr/bin/python3 bench/web/web_bench.py SITE_DIR [--seconds 10] [--hidden-seconds 10]
-                                                        [--launches 5]
+                                                        [--launches 5] [--rounds 2]
 """
 
 import argparse
@@ -16,8 +19,10 @@ import gzip
 import http.server
 import io
 import os
+import shutil
 import statistics
 import sys
+import tempfile
 import threading
 import time
 
@@ -75,6 +80,23 @@ class _GzipHandler(serve._GameFolderHandler):  # pylint: disable=protected-acces
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         return io.BytesIO(body)
+
+
+class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *_):
+        pass
+
+
+def start_bare_page_server():
+    """The bare reference page and the game's six images, served from a folder of their own;
+    the server and the folder (to remove)."""
+    folder = tempfile.mkdtemp(prefix="quillmoor-bare-page-")
+    shutil.copy(os.path.join(here, "bare_page.html"), folder)
+    shutil.copytree(os.path.join(here, "..", "..", "01_Images"), os.path.join(folder, "01_Images"))
+    server = http.server.ThreadingHTTPServer(
+        ("127.0.0.1", 0), functools.partial(_QuietHandler, directory=folder))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, folder
 
 
 def start_gzip_server(folder):
@@ -185,19 +207,107 @@ def cpu_seconds(pids):
     return total / TICKS_PER_SECOND
 
 
-def measure(browser, seconds):
-    """Game frames, page animation frames and CPU per process kind over `seconds`."""
-    browser.js("window.pageFrames = 0;"
-               "(function tick() { pageFrames++; requestAnimationFrame(tick); })();")
+def measure(browser, seconds, frames="Module.framesShown", during=None):
+    """Frames (the game's, or what `frames` counts), page animation frames and CPU per process
+    kind over `seconds`; `during` is called again and again meanwhile, if given."""
+    browser.js("window.benchFrames = 0;"
+               "(function tick() { benchFrames++; requestAnimationFrame(tick); })();")
     kinds = process_tree(browser.driver.service.process.pid)
     cpu_before = {kind: cpu_seconds(pids) for kind, pids in kinds.items()}
-    game_before, page_before = browser.js("return [Module.framesShown, pageFrames]")
+    counts = f"return [{frames}, benchFrames]"
+    game_before, page_before = browser.js(counts)
     started = time.monotonic()
-    time.sleep(seconds)
-    game_after, page_after = browser.js("return [Module.framesShown, pageFrames]")
+    while during and time.monotonic() < started + seconds:
+        during()
+    time.sleep(max(0.0, started + seconds - time.monotonic()))
+    game_after, page_after = browser.js(counts)
     elapsed = time.monotonic() - started
     cpu = {kind: cpu_seconds(pids) - cpu_before[kind] for kind, pids in kinds.items()}
     return game_after - game_before, page_after - page_before, elapsed, cpu
+
+
+class Gliding:
+    """Taps Right and Left in turns, one key each call, held three frames' time: the
+    protagonist glides from cell to cell and back, a new glide queued before the last ends."""
+
+    def __init__(self, browser):
+        self.browser = browser
+        self.right = True
+
+    def __call__(self):
+        code = "ArrowRight" if self.right else "ArrowLeft"
+        self.right = not self.right
+        self.browser.key(code, True)
+        time.sleep(0.05)
+        self.browser.key(code, False)
+        time.sleep(0.05)
+
+
+def game_on(browser, url, screen):
+    """The game opened afresh and brought to `screen` (title or conquest); its canvas's box."""
+    browser.open(url)
+    if not wait_until(browser.frames_shown, 60):
+        raise RuntimeError(f"no frame within 60 s at {url}")
+    if screen == "conquest":
+        # The title switches to it in the frame that reads the Return press, and every frame
+        # measured comes after the one that read Return let go.
+        if not browser.press("Enter"):
+            raise RuntimeError("no frame read Return and its release")
+    # Not a wait for a step: the page's start (compiling, decoding the images) is left out of
+    # the figures, as the bare page's is.
+    time.sleep(1)
+    return browser.box("#canvas")
+
+
+def bare_page_on(browser, url, screen, draw, box):
+    """The bare page drawing `screen` once or every frame, its canvas where the game's was."""
+    left, top, width, height = box
+    browser.open(f"{url}?screen={screen}&draw={draw}&left={left}&top={top}"
+                 f"&width={width}&height={height}")
+    if not wait_until(lambda: browser.js("return window.drawn"), 30):
+        raise RuntimeError("the bare page drew no frame within 30 s")
+    time.sleep(1)
+
+
+def still_and_glide_figures(url, bare_url, seconds, rounds, row):
+    """The game and the bare pages in turns, each stretch in a freshly opened page of one
+    Chromium: the still title, the still conquest screen, and glides. Adds the rows."""
+    cases = [("still title", "title", "once", False),
+             ("still conquest screen", "conquest", "once", False),
+             ("glides", "conquest", "every", True)]
+    totals = {(case[0], who): [0, 0, 0.0, 0.0] for case in cases for who in ("game", "page")}
+    browser = Browser()
+    try:
+        for _ in range(rounds):
+            for name, screen, draw, glide in cases:
+                box = game_on(browser, url, screen)
+                during = Gliding(browser) if glide else None
+                frames, page_frames, elapsed, cpu = measure(browser, seconds, during=during)
+                totals[(name, "game")] = [a + b for a, b in zip(
+                    totals[(name, "game")], [frames, page_frames, elapsed, sum(cpu.values())])]
+                bare_page_on(browser, bare_url, screen, draw, box)
+                during = Gliding(browser) if glide else None
+                frames, page_frames, elapsed, cpu = measure(browser, seconds, "pageFrames",
+                                                            during)
+                totals[(name, "page")] = [a + b for a, b in zip(
+                    totals[(name, "page")], [frames, page_frames, elapsed, sum(cpu.values())])]
+    finally:
+        browser.quit()
+    for name, _, draw, glide in cases:
+        game_frames, game_page_frames, game_elapsed, game_cpu = totals[(name, "game")]
+        page_frames, _, page_elapsed, page_cpu = totals[(name, "page")]
+        fps, page_fps = game_frames / game_elapsed, game_page_frames / game_elapsed
+        row(f"{name}: frames per second, game / its page's animation frames",
+            f"{fps:.2f} / {page_fps:.2f}", "equal ± 0.1", abs(fps - page_fps) <= 0.1)
+        game_per_frame = 1000 * game_cpu / max(game_frames, 1)
+        page_per_frame = 1000 * page_cpu / max(page_frames, 1)
+        reference = "drawing every frame" if draw == "every" else "drawing once"
+        row(f"{name}: CPU per frame, all of Chromium, game (ms)", f"{game_per_frame:.3f}")
+        row(f"{name}: CPU per frame, all of Chromium, bare page {reference} (ms)",
+            f"{page_per_frame:.3f}")
+        limit = 1.1 if glide else 2.0
+        ratio = game_per_frame / max(page_per_frame, 1e-9)
+        row(f"{name}: game / bare page", f"{ratio:.3f}", f"≤ {limit}", ratio <= limit)
 
 
 def main():
@@ -206,6 +316,7 @@ def main():
     parser.add_argument("--seconds", type=float, default=10)
     parser.add_argument("--hidden-seconds", type=float, default=10)
     parser.add_argument("--launches", type=int, default=5)
+    parser.add_argument("--rounds", type=int, default=2)
     arguments = parser.parse_args()
 
     server, _ = serve.start_server(arguments.site, handler=_CountingHandler)
@@ -213,6 +324,8 @@ def main():
     url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
     gzip_server = start_gzip_server(arguments.site)
     gzip_url = f"http://127.0.0.1:{gzip_server.server_address[1]}/index.html"
+    bare_server, bare_folder = start_bare_page_server()
+    bare_url = f"http://127.0.0.1:{bare_server.server_address[1]}/bare_page.html"
     rows = []
     missed = []
 
@@ -263,16 +376,16 @@ def main():
     row("game files fetched at a second visit (bytes, all runs)",
         f"{sum(size for _, size in game_files)}", "0", not game_files)
 
+    try:
+        still_and_glide_figures(url, bare_url, arguments.seconds, arguments.rounds, row)
+    finally:
+        bare_server.shutdown()
+        shutil.rmtree(bare_folder, ignore_errors=True)
+
     browser = Browser()
     try:
-        browser.open(url)
-        if not wait_until(browser.frames_shown, 60):
-            raise RuntimeError(f"no frame within 60 s at {url}")
-        # The conquest screen, as in the desktop benchmark: the title switches to it in the
-        # frame that reads the Return press, and every frame measured comes after the one
-        # that read Return let go.
-        if not browser.press("Enter"):
-            raise RuntimeError("no frame read Return and its release")
+        # The still conquest screen, as in the desktop benchmark.
+        game_on(browser, url, "conquest")
         frames, page_frames, elapsed, cpu = measure(browser, arguments.seconds)
         fps, page_fps = frames / elapsed, page_frames / elapsed
         row("frames per second (game)", f"{fps:.2f}", "page's rate ± 0.1",
