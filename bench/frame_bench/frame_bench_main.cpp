@@ -40,6 +40,7 @@ struct Subject {
   std::string program;
   bool startsOnTitle;    // needs Return to reach the conquest screen
   std::string argument;  // passed to the program, or none
+  bool glides;           // measured during glides too (the still reference is not)
 };
 
 class Workspace {
@@ -172,7 +173,30 @@ struct RunSample {
   double minimisedSeconds = 0.0;
   std::size_t framesWhileMinimised = 0;
   long peakResidentKiB = 0;
+  double glideCpuSeconds = 0.0;
+  std::size_t glideFrames = 0;
+  std::size_t glidePresents = 0;
 };
+
+// Taps Right and Left in turns, each held three frames' time, until `stretch` is over: the
+// game's protagonist glides from cell to cell and back, the next glide queued before the last
+// ends. The reference gets the same keys, and ignores them.
+void glideFor(std::chrono::seconds stretch) {
+  const auto until = std::chrono::steady_clock::now() + stretch;
+  bool right = true;
+  while (std::chrono::steady_clock::now() < until) {
+    const char* key = right ? "Right" : "Left";
+    right = !right;
+    if (!desktop::keyDown(key)) {
+      fail("xdotool could not press an arrow key");
+    }
+    std::this_thread::sleep_for(50ms);
+    if (!desktop::keyUp(key)) {
+      fail("xdotool could not let go of an arrow key");
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+}
 
 // One run: brought to the conquest frame, measured steady, then measured minimised.
 // `conquestSignature` is the reference's frame, taken when it first runs and checked for
@@ -227,6 +251,17 @@ RunSample measureRun(const Options& options, const Workspace& workspace, const S
          " left the conquest frame while measured: " + keepScreenshot("failure"));
   }
 
+  if (subject.glides) {
+    const std::int64_t glideFrom = monotonicNanoseconds();
+    const double cpuGlideBefore = program.cpuSeconds();
+    glideFor(steady);
+    sample.glideCpuSeconds = program.cpuSeconds() - cpuGlideBefore;
+    const std::int64_t glideTo = monotonicNanoseconds();
+    const PresentLog glideLog = readPresentLog(settings.presentLogPath);
+    sample.glideFrames = presentsBetween(glideLog.turnTimes, glideFrom, glideTo).size();
+    sample.glidePresents = presentsBetween(glideLog.presentTimes, glideFrom, glideTo).size();
+  }
+
   if (!desktop::minimise(*window)) {
     fail(std::string("could not minimise the ") + subject.name);
   }
@@ -252,8 +287,12 @@ void addUp(const std::vector<RunSample>& runs, ProgramFigures& figures) {
   double steadyCpu = 0.0;
   double minimisedCpu = 0.0;
   double minimisedSeconds = 0.0;
+  double glideCpu = 0.0;
   long peakKiB = 0;
   for (const RunSample& run : runs) {
+    glideCpu += run.glideCpuSeconds;
+    figures.glideFrames += run.glideFrames;
+    figures.glidePresents += run.glidePresents;
     stretches.push_back(run.steadyPresents);
     steadyCpu += run.steadyCpuSeconds;
     minimisedCpu += run.minimisedCpuSeconds;
@@ -265,6 +304,8 @@ void addUp(const std::vector<RunSample>& runs, ProgramFigures& figures) {
   figures.pacing = pacingOf(stretches);
   figures.cpuMillisecondsPerFrame =
       steadyCpu * 1000.0 / static_cast<double>(std::max<std::size_t>(figures.pacing.frames, 1));
+  figures.glideCpuMillisecondsPerFrame =
+      glideCpu * 1000.0 / static_cast<double>(std::max<std::size_t>(figures.glideFrames, 1));
   figures.peakResidentMiB = static_cast<double>(peakKiB) / 1024.0;
   figures.minimisedCorePercent = minimisedCpu * 100.0 / minimisedSeconds;
 }
@@ -316,9 +357,9 @@ int main(int argc, char** argv) {
     // The still reference draws the conquest frame once and then only pumps events and waits
     // for each next frame: what a still picture costs at the least.
     const std::vector<Subject> subjects = {
-        {"reference", options.reference, false, ""},
-        {"game", options.game, true, ""},
-        {"still-reference", options.reference, false, "--draw-once"}};
+        {"reference", options.reference, false, "", true},
+        {"game", options.game, true, "", true},
+        {"still-reference", options.reference, false, "--draw-once", false}};
     std::vector<ProgramFigures> figures(subjects.size());
     measureStartups(workspace, subjects, options.launches, figures);
     // Runs alternate between the programs, so that a busy spell on the machine falls on both.
@@ -343,7 +384,9 @@ int main(int argc, char** argv) {
               << " launches each. Load average before: " << loadBefore
               << ", after: " << loadAverage() << " (2 cores shared with everything else).\n\n";
     const bool drawingTargetsMet = printReport(figures[1], figures[0], std::cout);
-    return printStillReport(figures[1], figures[2], std::cout) && drawingTargetsMet ? 0 : 3;
+    const bool stillTargetMet = printStillReport(figures[1], figures[2], std::cout);
+    const bool glideTargetMet = printGlideReport(figures[1], figures[0], std::cout);
+    return drawingTargetsMet && stillTargetMet && glideTargetMet ? 0 : 3;
   } catch (const std::exception& error) {
     std::cerr << "frame bench: " << error.what() << "\n";
     return 1;

@@ -100,3 +100,27 @@ bool printStillReport(const ProgramFigures& game, const ProgramFigures& stillRef
       << formatted(ratio, 3) << " | ≤ 2 × still reference | " << (met ? "met" : "MISSED") << " |\n";
   return met;
 }
+
+bool printGlideReport(const ProgramFigures& game, const ProgramFigures& reference,
+                      std::ostream& out) {
+  const double ratio =
+      reference.glideCpuMillisecondsPerFrame > 0.0
+          ? game.glideCpuMillisecondsPerFrame / reference.glideCpuMillisecondsPerFrame
+          : 0.0;
+  const bool met = reference.glideCpuMillisecondsPerFrame > 0.0 && ratio <= 1.1;
+  const auto share = [](const ProgramFigures& figures) {
+    return figures.glideFrames == 0 ? 0.0
+                                    : 100.0 * static_cast<double>(figures.glidePresents) /
+                                          static_cast<double>(figures.glideFrames);
+  };
+  out << "\n| glides (arrows tapped) | game | draw-every-frame reference | game / reference | "
+         "target | verdict |\n"
+      << "| --- | ---: | ---: | ---: | --- | --- |\n"
+      << "| frames run | " << game.glideFrames << " | " << reference.glideFrames << " | | | |\n"
+      << "| frames presented (%) | " << formatted(share(game), 1) << " | "
+      << formatted(share(reference), 1) << " | | | |\n"
+      << "| CPU per frame, user + sys (ms) | " << formatted(game.glideCpuMillisecondsPerFrame, 3)
+      << " | " << formatted(reference.glideCpuMillisecondsPerFrame, 3) << " | "
+      << formatted(ratio, 3) << " | ≤ 1.1 × reference | " << (met ? "met" : "MISSED") << " |\n";
+  return met;
+}

@@ -15,6 +15,11 @@ struct ProgramFigures {
   double peakResidentMiB = 0.0;
   double minimisedCorePercent = 0.0;  // CPU time over wall time while minimised
   std::size_t framesWhileMinimised = 0;
+  // While arrows are tapped (the game gliding): CPU over the frames run, and the frames run
+  // and presented.
+  double glideCpuMillisecondsPerFrame = 0.0;
+  std::size_t glideFrames = 0;
+  std::size_t glidePresents = 0;
 };
 
 // Prints a Markdown table of both programs, their ratio and each target's verdict.
@@ -23,4 +28,8 @@ bool printReport(const ProgramFigures& game, const ProgramFigures& reference, st
 // The game on its still conquest screen against the reference that draws that frame once;
 // true when the target (at most twice the still reference's CPU per frame) is met.
 bool printStillReport(const ProgramFigures& game, const ProgramFigures& stillReference,
+                      std::ostream& out);
+// The game during glides against the reference that draws every frame; true when the target
+// (at most 1.1 times the reference's CPU per frame) is met.
+bool printGlideReport(const ProgramFigures& game, const ProgramFigures& reference,
                       std::ostream& out);
