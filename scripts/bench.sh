@@ -12,6 +12,7 @@
 #   --raised-priority  (root) the display, the window manager and both programs at nice -10,
 #                      for a machine busy with other work; both programs get the same treatment
 #   FRAME_BENCH_OPTION: [--seconds 30] [--minimised-seconds 10] [--launches 9] [--rounds 3]
+#   (the desktop part measures the still conquest screen and, with arrows tapped, glides)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 priority=()
@@ -37,7 +38,7 @@ web_bench=()
 if [ "$quick" = true ]; then
   google_bench=(--benchmark_min_time=0.01 --benchmark_repetitions=2)
   frame_bench=(--seconds 2 --minimised-seconds 1 --launches 1 --rounds 1)
-  web_bench=(--seconds 1 --hidden-seconds 1 --launches 1)
+  web_bench=(--seconds 1 --hidden-seconds 1 --launches 1 --rounds 1)
 fi
 
 # Both measuring programs exit 3 when a target is missed and 1 when they could not measure.
