@@ -78,11 +78,15 @@ WEB_BUILD_PROGRAMS=(cmake:cmake make:make emcmake:emscripten em++:emscripten
 WEB_PLAY_PACKAGES=("${WEB_BUILD_PACKAGES[@]}" qrencode hostname)
 WEB_PLAY_PROGRAMS=("${WEB_BUILD_PROGRAMS[@]}" qrencode:qrencode hostname:hostname)
 # Its tests: Debian's headless Chromium driven through Selenium; the expected frames are
-# composed by a small tool built in the test build.
+# composed by a small tool built in the test build. The player cases also run in WebKit
+# (webkit2gtk-driver, which brings WebKitGTK and its MiniBrowser, on the private desktop;
+# ImageMagick cuts the canvas out of its screenshots) and in Firefox (firefox-esr, headless,
+# driven over its own Marionette).
 WEB_TEST_PACKAGES=("${WEB_PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}" chromium chromium-driver
-  python3-selenium)
+  python3-selenium webkit2gtk-driver firefox-esr imagemagick)
 WEB_TEST_PROGRAMS=("${WEB_PLAY_PROGRAMS[@]}" "${TEST_PROGRAMS[@]}" chromium:chromium
-  chromedriver:chromium-driver)
+  chromedriver:chromium-driver WebKitWebDriver:webkit2gtk-driver firefox-esr:firefox-esr
+  convert:imagemagick)
 
 # The benchmark: the game and a bare SDL2 program on the private desktop, read back from
 # outside; then the browser build as the web tests play it.

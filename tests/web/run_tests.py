@@ -152,6 +152,8 @@ class Case:
         self.touch_screen = False
         self.touch = False
         self.page_open = False
+        # What the game draws with where the page chooses: WebGL, in a browser that has it.
+        self.renderer = "webgl"
         Finger.on_glass.clear()
         shutil.rmtree(self.folder, ignore_errors=True)
         os.makedirs(self.folder)
@@ -404,7 +406,8 @@ def title_frame_in_a_960_by_540_canvas(c):
     check(page == ["Quillmoor", 960, 540, 960, 540, "pixelated", True],
           "title Quillmoor, a 960 x 540 canvas shown at 960 x 540, never smoothed, with the "
           "keyboard", page)
-    check(c.drawing_context() == "webgl", "the game drawing with WebGL", c.drawing_context())
+    check(c.drawing_context() == c.renderer, f"the game drawing with {c.renderer}",
+          c.drawing_context())
     c.browser.page_screenshot(os.path.join(c.folder, "page.png"))
 
 

@@ -1,0 +1,304 @@
+"""The browser suite's player cases in the engines players use besides Chromium: WebKit (every
+browser on an iPhone; here Debian's WebKitGTK MiniBrowser, driven by webkit2gtk-driver through
+Selenium, WebGL on, on the X display it is given) and Firefox (Debian's firefox-esr headless,
+driven over Marionette by tests/web/marionette.py; it has no WebGL here, so the page takes its
+software path). The cases are run_tests.py's own, named in a table; each runs in a fresh
+browser with a fresh profile. A case an engine cannot run is skipped with its reason.
+Prints PASS, FAIL or SKIP per engine and case and a closing
+"engines: N passed, N failed, N skipped" line; exits non-zero when a case fails.
+
+Usage: /usr/bin/python3 tests/web/engines.py --site DIR --frame-check TOOL --images DIR
+           --artifacts DIR [CASE...]
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+import traceback
+
+import run_tests as suite  # noqa: E402  (its cases, steps, server and frame checker)
+import offline_cases
+import stamp_build
+from browser import Browser
+from marionette import Firefox
+
+# The player cases, in the suite's own words, and what an engine cannot do for one.
+CASES = [
+    ("the title frame", "title_frame_in_a_960_by_540_canvas", {}),
+    ("the screen cycle", "return_then_right_then_round_the_cycle", {}),
+    ("a held Return", "held_return_switches_once", {}),
+    ("Escape and the ended words", "escape_ends_the_game_with_status_zero_and_lets_a_new_tab_play",
+     {}),
+    ("a failed download with Retry", "failed_download_says_what_failed_and_retry_plays", {}),
+    ("offline: first visit, then the server stopped",
+     "kept_at_the_first_visit_it_plays_with_the_server_gone", {}),
+]
+
+# Keys as WebDriver types them: the value whose physical code the game reads.
+KEY_VALUES = {
+    "Enter": "\ue006", "NumpadEnter": "\ue007", "Escape": "\ue00c", "ArrowLeft": "\ue012",
+    "ArrowUp": "\ue013", "ArrowRight": "\ue014", "ArrowDown": "\ue015",
+}
+
+# Neither engine's WebDriver runs a script in a page before the page's own: the pages served
+# to them carry the ones the table's cases ask for, as the first thing in their head.
+CARRIED_SCRIPTS = [offline_cases.WASM_BUILD_RECORDER]
+
+# A window whose page holds the 960 x 540 canvas at its own size, as Chromium's 1024 x 768.
+WINDOW = (1024, 768)
+
+FORGET_OFFLINE_COPIES = """
+const done = arguments[arguments.length - 1];
+Promise.all([
+  navigator.serviceWorker ? navigator.serviceWorker.getRegistrations()
+    .then((all) => Promise.all(all.map((r) => r.unregister()))) : null,
+  window.caches ? caches.keys().then((all) => Promise.all(all.map((k) => caches.delete(k))))
+    : null,
+]).then(() => done(true), (error) => done(String(error)));"""
+
+
+class CannotRun(Exception):
+    """What a case asked of an engine that its driver does not offer."""
+
+
+class EngineBrowser(Browser):
+    """The suite's Browser over plain WebDriver: its page-reading helpers (frames shown, exit
+    status, boxes, holding a key until a frame has read it) as they are; what it does over
+    Chromium's DevTools protocol done with WebDriver's own commands, or refused."""
+
+    name = ""
+    renderer = "webgl"
+
+    def __init__(self):  # pylint: disable=super-init-not-called  (no Chromium to start)
+        self.driver.set_window_rect(width=WINDOW[0], height=WINDOW[1])
+
+    def cdp(self, command, parameters=None):
+        raise CannotRun(f"{self.name} has no DevTools protocol ({command})")
+
+    def js(self, script):
+        return self.driver.execute_script(script)
+
+    def open(self, url):
+        self.driver.get(url)
+
+    def perform(self, actions):
+        raise NotImplementedError
+
+    def key(self, code, down):
+        self.perform([{"type": "key", "id": "keyboard", "actions": [
+            {"type": "keyDown" if down else "keyUp", "value": KEY_VALUES[code]}]}])
+
+    def repeat_key(self, code):
+        # A keyDown of a key WebDriver holds down already is a repeat.
+        self.key(code, True)
+
+    def click(self, x, y):
+        self.perform([{"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+                       "actions": [{"type": "pointerMove", "x": round(x), "y": round(y),
+                                    "origin": "viewport", "duration": 0},
+                                   {"type": "pointerDown", "button": 0},
+                                   {"type": "pointerUp", "button": 0}]}])
+
+    def set_minimised(self, minimised):
+        if minimised:
+            raise CannotRun(f"{self.name}: hiding the page is not driven here")
+
+    def before_page_scripts(self, source):
+        if source not in CARRIED_SCRIPTS:
+            raise CannotRun(f"{self.name}: no script runs before the page's own but those the "
+                            "served pages carry")
+
+    def no_longer_before_page_scripts(self, identifier):
+        pass
+
+    def forget_offline_copies(self, origin):
+        """Removes the service workers and caches of the site at origin, from a page there."""
+        if self.js("return location.origin") != origin:
+            self.open(origin + "/")
+        forgotten = self.driver.execute_async_script(FORGET_OFFLINE_COPIES)
+        suite.check(forgotten is True, f"the offline copies of {origin} removed", forgotten)
+
+    def screenshot_png(self, selector=None):
+        raise NotImplementedError
+
+    def canvas_screenshot(self, path):
+        with open(path, "wb") as file:
+            file.write(self.screenshot_png("#canvas"))
+
+    def page_screenshot(self, path):
+        with open(path, "wb") as file:
+            file.write(self.screenshot_png())
+
+
+class WebKit(EngineBrowser):
+    """Debian's WebKitGTK MiniBrowser, WebGL on, driven by webkit2gtk-driver."""
+
+    name = "WebKit"
+
+    def __init__(self):
+        # pylint: disable=import-outside-toplevel  (Selenium only where WebKit runs)
+        from selenium import webdriver
+        from selenium.webdriver.webkitgtk.options import Options
+        options = Options()
+        options.binary_location = minibrowser()
+        for argument in ["--automation", "--enable-webgl=true"]:
+            options.add_argument(argument)
+        self.driver = webdriver.WebKitGTK(executable_path="/usr/bin/WebKitWebDriver",
+                                          options=options)
+        super().__init__()
+
+    def quit(self):
+        self.driver.quit()
+
+    def perform(self, actions):
+        self.driver.execute("actions", {"actions": actions})
+
+    def new_tab(self):
+        # MiniBrowser opens a tab behind the one shown (hidden, so the game waits to be
+        # shown): a window of its own is in front, as a tab a person opens is.
+        self.driver.switch_to.new_window("window")
+
+    def screenshot_png(self, selector=None):
+        return self.driver.get_screenshot_as_png()
+
+    def canvas_screenshot(self, path):
+        # WebKitGTK's own element screenshot is of the wrong rows (60 above the canvas): the
+        # canvas is cut from a screenshot of the page instead.
+        x, y, width, height = (round(n) for n in self.box("#canvas"))
+        self.page_screenshot(path)
+        subprocess.run(["convert", path, "-crop", f"{width}x{height}+{x}+{y}", "+repage", path],
+                       check=True)
+
+
+def minibrowser():
+    """The MiniBrowser of the WebKitGTK that webkit2gtk-driver was built with (4.0 or 4.1),
+    whose path the driver holds."""
+    with open("/usr/bin/WebKitWebDriver", "rb") as driver:
+        path = re.search(rb"/usr/lib/[\w/-]+/webkit2gtk-4\.\d/MiniBrowser", driver.read())
+    if not path:
+        raise RuntimeError("no MiniBrowser named in /usr/bin/WebKitWebDriver")
+    return path.group(0).decode()
+
+
+class FirefoxEngine(EngineBrowser):
+    """Debian's firefox-esr, headless, over Marionette; without WebGL here."""
+
+    name = "Firefox"
+    renderer = "2d"
+
+    def __init__(self):
+        self.driver = Firefox()
+        super().__init__()
+
+    def quit(self):
+        self.driver.quit()
+
+    def perform(self, actions):
+        self.driver.perform(actions)
+
+    def new_tab(self):
+        self.driver.new_tab()
+
+    def screenshot_png(self, selector=None):
+        return self.driver.screenshot_png(selector)
+
+    def forget_offline_copies(self, origin):
+        self.driver.clear_site_data(origin)
+
+
+ENGINES = [(e, c) for e, c in [("webkit", WebKit), ("firefox", FirefoxEngine)] if e in os.environ.get("ENGINES", "webkit firefox").split()]
+
+
+class EngineCase(suite.Case):
+    """A suite case in another engine: clicks through WebDriver's pointer, and the renderer
+    the engine draws with."""
+
+    def __init__(self, *arguments):
+        super().__init__(*arguments)
+        self.renderer = self.browser.renderer
+
+    def click(self, x, y):
+        self.browser.click(x, y)
+
+
+def carry_scripts(site, folder):
+    """A copy of the site whose page runs CARRIED_SCRIPTS before its own, stamped again as
+    the build stamps it, so its offline copy holds the page as served."""
+    shutil.copytree(site, folder)
+    page_path = os.path.join(folder, "index.html")
+    with open(page_path, encoding="utf-8") as file:
+        page = file.read()
+    carried = "".join(f"<script>{source}</script>" for source in CARRIED_SCRIPTS)
+    page = re.sub(r"<head>", lambda m: m.group(0) + carried, page, count=1)
+    with open(page_path, "w", encoding="utf-8") as file:
+        file.write(page)
+    stamp_build.stamp(folder)
+
+
+def run_case(engine_class, name, artifacts, url, checker, site):
+    """Runs the case in a fresh browser of the engine; its failure or CannotRun raised."""
+    browser = engine_class()
+    try:
+        this = EngineCase(name, browser, url, checker, artifacts, site)
+        try:
+            next(case for case in suite.CASES if case.__name__ == name)(this)
+        finally:
+            for cleanup in reversed(this.cleanups):
+                cleanup()
+    finally:
+        browser.quit()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--site", required=True)
+    parser.add_argument("--frame-check", required=True)
+    parser.add_argument("--images", required=True)
+    parser.add_argument("--artifacts", required=True)
+    parser.add_argument("cases", nargs="*", help="run only these cases (the suite's names)")
+    arguments = parser.parse_args()
+
+    shutil.rmtree(arguments.artifacts, ignore_errors=True)
+    served = os.path.join(arguments.artifacts, "served")
+    carry_scripts(arguments.site, os.path.join(served, "site"))
+    servers, url = suite.serve_site(served)
+    checker = suite.FrameChecker(arguments.frame_check, arguments.images)
+    counts = {"PASS": 0, "FAIL": 0, "SKIP": 0}
+    try:
+        for engine, engine_class in ENGINES:
+            for what, name, cannot in CASES:
+                if arguments.cases and name not in arguments.cases:
+                    continue
+                label = f"{engine}: {what}"
+                started = time.monotonic()
+                verdict, said = "PASS", ""
+                if engine in cannot:
+                    verdict, said = "SKIP", cannot[engine]
+                else:
+                    try:
+                        run_case(engine_class, name, os.path.join(arguments.artifacts, engine),
+                                 url, checker, os.path.join(served, "site"))
+                        said = f"({time.monotonic() - started:.1f} s)"
+                    except CannotRun as reason:
+                        # Only the table says what an engine cannot run.
+                        verdict, said = "FAIL", f"the case now needs what {reason}"
+                    except Exception as failure:  # pylint: disable=broad-except
+                        verdict, said = "FAIL", str(failure)
+                        if not isinstance(failure, AssertionError):
+                            traceback.print_exc()
+                counts[verdict] += 1
+                print(f"{verdict}  {label} {said}", flush=True)
+    finally:
+        checker.close()
+        for server in servers:
+            server.shutdown()
+    print(f"engines: {counts['PASS']} passed, {counts['FAIL']} failed, {counts['SKIP']} skipped")
+    return 1 if counts["FAIL"] else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
