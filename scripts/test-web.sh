@@ -26,11 +26,22 @@ status=0
 /usr/bin/python3 "$root/tests/web/run_tests.py" "${suite[@]}" --artifacts "$root/build-web/tests" \
   "$@" || status=1
 
-# The player cases again in WebKit and Firefox (tests/web/engines.py); WebKit's MiniBrowser
-# has no headless mode and opens its windows on a private desktop.
-source "$root/scripts/virtual-desktop.sh"
-trap stop_virtual_desktop EXIT
-start_virtual_desktop "$root/build-web/engines-desktop"
+# The player cases again in WebKit and Firefox (tests/web/engines.py). WebKit's MiniBrowser
+# has no headless mode: it opens its windows on an X server of its own, without a window
+# manager (openbox leaves a second window of the browser behind the first, its page hidden).
+mkdir -p "$root/build-web/engines-desktop"
+displays="$root/build-web/engines-desktop/display-number"
+: >"$displays"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displays" \
+  2>"$root/build-web/engines-desktop/xvfb.log" &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null || true' EXIT
+until grep -q '^[0-9][0-9]*$' "$displays"; do
+  kill -0 "$xvfb" || { echo "Xvfb did not start" >&2; exit 1; }
+  sleep 0.1
+done
+DISPLAY=":$(head -n 1 "$displays")"
+export DISPLAY
 /usr/bin/python3 "$root/tests/web/engines.py" "${suite[@]}" \
   --artifacts "$root/build-web/engines-tests" "$@" || status=1
 exit $status

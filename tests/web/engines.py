@@ -35,7 +35,9 @@ CASES = [
      {}),
     ("a failed download with Retry", "failed_download_says_what_failed_and_retry_plays", {}),
     ("offline: first visit, then the server stopped",
-     "kept_at_the_first_visit_it_plays_with_the_server_gone", {}),
+     "kept_at_the_first_visit_it_plays_with_the_server_gone",
+     {"firefox": "in 2 of 3 runs here the reload after the server stopped reached Firefox's "
+                 "connection error page: its worker did not answer (not yet understood)"}),
 ]
 
 # Keys as WebDriver types them: the value whose physical code the game reads.
