@@ -264,8 +264,11 @@ def bare_page_on(browser, url, screen, draw, box):
     left, top, width, height = box
     browser.open(f"{url}?screen={screen}&draw={draw}&left={left}&top={top}"
                  f"&width={width}&height={height}")
-    if not wait_until(lambda: browser.js("return window.drawn"), 30):
-        raise RuntimeError("the bare page drew no frame within 30 s")
+    # As long as the game's own page is given for its first frame.
+    if not wait_until(lambda: browser.js("return window.drawn || window.failed"), 60):
+        raise RuntimeError("the bare page drew no frame within 60 s")
+    if not browser.js("return window.drawn"):
+        raise RuntimeError(f"the bare page could not draw: {browser.js('return window.failed')}")
     time.sleep(1)
 
 
