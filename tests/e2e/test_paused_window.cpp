@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <thread>
 
@@ -35,6 +36,26 @@ class PausedWindowTest : public GameTest {
            << what << ": not shown within "
            << std::chrono::duration_cast<std::chrono::seconds>(kFrameTimeout).count()
            << " s; last screenshot: " << compareFrames(expected, *shot).describe();
+  }
+
+  // Lays a window over the game's until the screen shows it, asks `whileCovered`, and takes
+  // the window away again.
+  ::testing::AssertionResult coverAndUncover(RunningGame& game,
+                                             const std::function<bool()>& whileCovered) {
+    XClient& client = session_->client();
+    const Window cover = client.coverWith(game.window(), kCoverColour);
+    if (cover == 0) {
+      return ::testing::AssertionFailure() << "could not lay a window over the game's";
+    }
+    const Frame covered(kScreenWidth, kScreenHeight, kCoverColour);
+    ::testing::AssertionResult sawCover = screenShows(game, covered, "covered");
+    const bool answered = !sawCover || whileCovered();
+    client.removeWindow(cover);
+    if (!sawCover) {
+      return sawCover << " (the covering window never showed over the game's)";
+    }
+    return answered ? ::testing::AssertionSuccess()
+                    : ::testing::AssertionFailure() << "while covered";
   }
 
   // Holds Right from the start cell and takes the focus away early in the glide; the frame
@@ -114,13 +135,7 @@ TEST_F(PausedWindowTest, UncoveredItShowsItsLastFrameAndThenGlidesOn) {
     ASSERT_TRUE(game->ping()) << "the paused game did not answer a ping";
     const std::size_t framesBefore = game->framesPresented();
     const std::size_t repaintsBefore = game->repaintsPresented();
-    XClient& client = session_->client();
-    const Window cover = client.coverWith(game->window(), kCoverColour);
-    ASSERT_NE(cover, 0u) << "could not lay a window over the game's";
-    const Frame covered(kScreenWidth, kScreenHeight, kCoverColour);
-    const bool sawCover = screenShows(*game, covered, "covered");
-    client.removeWindow(cover);
-    ASSERT_TRUE(sawCover) << "the covering window never showed over the game's";
+    ASSERT_TRUE(coverAndUncover(*game, [] { return true; }));
     EXPECT_TRUE(screenShows(*game, paused, "uncovered while paused"));
     // Shown again, not played on: the frame stays while the game is still paused.
     EXPECT_TRUE(showsSteadily(*game, paused, "still paused"));
@@ -154,15 +169,9 @@ TEST_F(PausedWindowTest, UncoveredWhileRunningOnAStillScreenItShowsTheFrameAtOnc
   ASSERT_NE(game, nullptr);
   ASSERT_TRUE(showsSteadily(*game, screens_->title(), "title"));
   const std::size_t repaintsBefore = game->repaintsPresented();
-  XClient& client = session_->client();
   // Laid outside the window manager's control, the cover leaves the game its focus: it runs.
-  const Window cover = client.coverWith(game->window(), kCoverColour);
-  ASSERT_NE(cover, 0u) << "could not lay a window over the game's";
-  const Frame covered(kScreenWidth, kScreenHeight, kCoverColour);
-  const bool sawCover = screenShows(*game, covered, "covered");
-  ASSERT_TRUE(game->frameHasSeenKeys()) << "the game stopped running its frames while covered";
-  client.removeWindow(cover);
-  ASSERT_TRUE(sawCover) << "the covering window never showed over the game's";
+  ASSERT_TRUE(coverAndUncover(*game, [game] { return game->frameHasSeenKeys(); }))
+      << "the game stopped running its frames while covered";
   EXPECT_TRUE(screenShows(*game, screens_->title(), "uncovered while running"));
   EXPECT_TRUE(showsSteadily(*game, screens_->title(), "title after the uncovering"));
   // Drawn by a frame of the running game, not as a paused window's repaint.

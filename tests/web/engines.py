@@ -11,7 +11,6 @@ Usage: /usr/bin/python3 tests/web/engines.py --site DIR --frame-check TOOL --ima
            --artifacts DIR [CASE...]
 """
 
-import argparse
 import os
 import re
 import shutil
@@ -256,16 +255,7 @@ def run_case(engine_class, name, artifacts, url, checker, site):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--site", required=True)
-    parser.add_argument("--frame-check", required=True)
-    parser.add_argument("--images", required=True)
-    parser.add_argument("--artifacts", required=True)
-    parser.add_argument("cases", nargs="*", help="run only these cases (the suite's names)")
-    arguments = parser.parse_args()
-
-    shutil.rmtree(arguments.artifacts, ignore_errors=True)
-    served = os.path.join(arguments.artifacts, "served")
+    arguments, served = suite.parse_arguments()
     carry_scripts(arguments.site, os.path.join(served, "site"))
     servers, url = suite.serve_site(served)
     checker = suite.FrameChecker(arguments.frame_check, arguments.images)

@@ -1423,17 +1423,22 @@ def serve_site(root):
     return servers, f"http://127.0.0.1:{PORTS[0]}/site/index.html"
 
 
-def main():
+def parse_arguments():
+    """What scripts/test-web.sh hands the suite, and the engines' table beside it (engines.py);
+    the folder of the files served, emptied."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--site", required=True)
     parser.add_argument("--frame-check", required=True)
     parser.add_argument("--images", required=True)
     parser.add_argument("--artifacts", required=True)
-    parser.add_argument("cases", nargs="*", help="run only these cases")
+    parser.add_argument("cases", nargs="*", help="run only these cases (the suite's names)")
     arguments = parser.parse_args()
-
     shutil.rmtree(arguments.artifacts, ignore_errors=True)
-    served = os.path.join(arguments.artifacts, "served")
+    return arguments, os.path.join(arguments.artifacts, "served")
+
+
+def main():
+    arguments, served = parse_arguments()
     shutil.copytree(arguments.site, os.path.join(served, "site"))
     break_title_image(arguments.site, os.path.join(served, "site", "broken-title"))
     drop_compressed_copies(arguments.site, os.path.join(served, "site", "plain-only"))
