@@ -15,6 +15,7 @@ needs WEB_TEST
 
 # The frame checker shares the desktop end-to-end tests' composing of the expected frames.
 build_in_suite_tree quillmoor_web_frame_check
+# shellcheck disable=SC2154  # set by the sourced e2e-suite.sh
 build=$e2e_suite_build
 
 site="$root/build-web/site"

@@ -184,6 +184,8 @@ struct RunSample {
 void glideFor(std::chrono::seconds stretch) {
   const auto until = std::chrono::steady_clock::now() + stretch;
   bool right = true;
+  // The sleeps pace the player's taps (three frames down, three up), the load measured; no
+  // step of the game is waited for.
   while (std::chrono::steady_clock::now() < until) {
     const char* key = right ? "Right" : "Left";
     right = !right;

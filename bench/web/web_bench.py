@@ -219,7 +219,7 @@ def measure(browser, seconds, frames="Module.framesShown", during=None):
     started = time.monotonic()
     while during and time.monotonic() < started + seconds:
         during()
-    time.sleep(max(0.0, started + seconds - time.monotonic()))
+    time.sleep(max(0.0, started + seconds - time.monotonic()))  # the stretch measured
     game_after, page_after = browser.js(counts)
     elapsed = time.monotonic() - started
     cpu = {kind: cpu_seconds(pids) - cpu_before[kind] for kind, pids in kinds.items()}
@@ -237,6 +237,7 @@ class Gliding:
     def __call__(self):
         code = "ArrowRight" if self.right else "ArrowLeft"
         self.right = not self.right
+        # The sleeps pace the taps, the load measured; no step of the game is waited for.
         self.browser.key(code, True)
         time.sleep(0.05)
         self.browser.key(code, False)
