@@ -101,6 +101,10 @@
       return {};
     };
     Module.getPreloadedPackage = () => data;
+    if (!Module.filesAreOneBuilds()) {
+      location.reload();  // a newer build took over as they came: it serves the page now
+      return;
+    }
     runGameScript(script);
     Module.keepForOffline();
   }, (error) => Module.showFailure(error.message));

@@ -16,12 +16,25 @@
   Module.offline = 'unavailable';
   if (!usable) {
     Module.mayFetchGameFiles = Promise.resolve();
+    Module.filesAreOneBuilds = () => true;
     Module.keepForOffline = () => {};
+    Module.startAgain = () => location.reload();
     return;
   }
 
-  // A worker whose build was fetched whole and waits: asked to take over; the page then starts
-  // again as that build (never this page's scripts with that build's files).
+  // The worker whose build this page is. A newer build that takes over while the page still
+  // fetches its files may have served some of them: such a page starts again, as that build.
+  const servedBy = workers.controller;
+  Module.filesAreOneBuilds = () => workers.controller === servedBy;
+
+  // How long a build that said it takes over may take to do so. Chromium can leave it
+  // waiting for minutes when the build before it is woken meanwhile (as by the icons and the
+  // manifest a page fetches as it opens): the page then goes on as it is, and a takeover that
+  // comes later is caught by filesAreOneBuilds.
+  const takeOverWithinMs = 2000;
+
+  // A worker whose build was fetched whole and waits, asked to take over; settles once it has,
+  // or has said no (another tab of the game is open), or has not within takeOverWithinMs.
   function handOverTo(waiting) {
     // Listened for before asking: the worker takes over as it answers, and its taking over can
     // reach this page before its answer does.
@@ -31,21 +44,30 @@
       const channel = new MessageChannel();
       channel.port1.onmessage = (event) => resolve(event.data);
       waiting.postMessage('take over', [channel.port2]);
-    }).then((tookOver) => {
-      if (!tookOver) {
-        return;
-      }
-      return takenOver.then(() => {
-        location.reload();
-        return new Promise(() => {});  // nothing of this build starts meanwhile
-      });
-    });
+    }).then((tookOver) => tookOver && Promise.race(
+        [takenOver, new Promise((resolve) => setTimeout(resolve, takeOverWithinMs))]));
   }
 
-  Module.mayFetchGameFiles = (workers.controller ? workers.getRegistration() : Promise.resolve())
-      .then((registration) => registration && registration.waiting &&
-                              handOverTo(registration.waiting))
-      .catch(() => {});
+  function handOverToAWaitingBuild() {
+    return workers.getRegistration()
+        .then((registration) => registration && registration.waiting &&
+                                handOverTo(registration.waiting))
+        .catch(() => {});
+  }
+
+  // Retry and Play again: the newer build is handed over from this page, which fetches
+  // nothing now, and the page starts again as whichever build serves it then.
+  Module.startAgain = () => handOverToAWaitingBuild().then(() => location.reload());
+
+  // A start that finds a newer build waiting (the page reloaded by the browser): handed over
+  // before any file is fetched, and the page starts again as that build if it took over.
+  Module.mayFetchGameFiles = (servedBy ? handOverToAWaitingBuild() : Promise.resolve())
+      .then(() => {
+        if (!Module.filesAreOneBuilds()) {
+          location.reload();
+          return new Promise(() => {});  // nothing of this build starts meanwhile
+        }
+      });
 
   // How a worker that is being installed ends: activated or thrown away (its files did not
   // all come, or storage was refused).

@@ -50,7 +50,7 @@ var Module = window.Module = window.Module || {};
   for (const button of [retry, playAgain]) {
     // A click must not take the keyboard to the button for the moment before the page goes.
     button.addEventListener('mousedown', (event) => event.preventDefault());
-    button.addEventListener('click', () => location.reload());
+    button.addEventListener('click', () => Module.startAgain());
   }
 
   if (location.protocol === 'file:') {
