@@ -271,6 +271,7 @@ def bare_page_on(browser, url, screen, draw, box):
     if not browser.js("return window.drawn"):
         raise RuntimeError(f"the bare page could not draw: {browser.js('return window.failed')}")
     time.sleep(1)
+    return browser.js("return window.drawnWith")
 
 
 def still_and_glide_figures(url, bare_url, seconds, rounds, row):
@@ -280,6 +281,9 @@ def still_and_glide_figures(url, bare_url, seconds, rounds, row):
              ("still conquest screen", "conquest", "once", False),
              ("glides", "conquest", "every", True)]
     totals = {(case[0], who): [0, 0, 0.0, 0.0] for case in cases for who in ("game", "page")}
+    # How the bare page drew: with WebGL, or (a browser that gives it none, as a starved one
+    # whose GPU process was given up can) in a plain 2D canvas, as the game then draws too.
+    drawn_with = set()
     browser = Browser()
     try:
         for _ in range(rounds):
@@ -289,7 +293,7 @@ def still_and_glide_figures(url, bare_url, seconds, rounds, row):
                 frames, page_frames, elapsed, cpu = measure(browser, seconds, during=during)
                 totals[(name, "game")] = [a + b for a, b in zip(
                     totals[(name, "game")], [frames, page_frames, elapsed, sum(cpu.values())])]
-                bare_page_on(browser, bare_url, screen, draw, box)
+                drawn_with.add(bare_page_on(browser, bare_url, screen, draw, box))
                 during = Gliding(browser) if glide else None
                 frames, page_frames, elapsed, cpu = measure(browser, seconds, "pageFrames",
                                                             during)
@@ -297,6 +301,7 @@ def still_and_glide_figures(url, bare_url, seconds, rounds, row):
                     totals[(name, "page")], [frames, page_frames, elapsed, sum(cpu.values())])]
     finally:
         browser.quit()
+    row("bare page drew with", " and ".join(sorted(drawn_with)))
     for name, _, draw, glide in cases:
         game_frames, game_page_frames, game_elapsed, game_cpu = totals[(name, "game")]
         page_frames, _, page_elapsed, page_cpu = totals[(name, "page")]
