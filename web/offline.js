@@ -57,7 +57,14 @@
 
   // Retry and Play again: the newer build is handed over from this page, which fetches
   // nothing now, and the page starts again as whichever build serves it then.
-  Module.startAgain = () => handOverToAWaitingBuild().then(() => location.reload());
+  // A page no worker serves has no newer build to hand over to: it reloads at once.
+  Module.startAgain = () => {
+    if (!servedBy) {
+      location.reload();
+      return;
+    }
+    handOverToAWaitingBuild().then(() => location.reload());
+  };
 
   // A start that finds a newer build waiting (the page reloaded by the browser): handed over
   // before any file is fetched, and the page starts again as that build if it took over.
