@@ -17,8 +17,12 @@ KEYS = {
     "ArrowRight": "ArrowRight",
 }
 
-# What the browser takes for a network address of this machine.
+# What the browser takes for a network address of this machine, and the loopback address the
+# browser is told that name has: a site under a name other than localhost's, over plain http,
+# is no secure context, as a page from a network address is not (an address in 127.0.0.0/8
+# itself would be one).
 LAN_NAME = "lan.quillmoor.test"
+LAN_NAME_ADDRESS = "127.0.0.2"
 
 
 class Browser:
@@ -39,10 +43,7 @@ class Browser:
             # Room for the 960 x 540 canvas at its own size, which is then at least 85 % of
             # the largest 16 : 9 box the page allows, so the page shows it at that size.
             "--window-size=1024,768",
-            # A name for the second loopback address: a site under a name other than
-            # localhost's, over plain http, is no secure context, as a page from a network
-            # address is not (an address in 127.0.0.0/8 itself would be one).
-            f"--host-resolver-rules=MAP {LAN_NAME} 127.0.0.2",
+            f"--host-resolver-rules=MAP {LAN_NAME} {LAN_NAME_ADDRESS}",
         ]:
             options.add_argument(flag)
         self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"),

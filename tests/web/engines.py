@@ -22,7 +22,7 @@ import traceback
 import run_tests as suite  # noqa: E402  (its cases, steps, server and frame checker)
 import offline_cases
 import stamp_build
-from browser import Browser
+from browser import LAN_NAME_ADDRESS, Browser
 from marionette import Firefox
 
 # The player cases, in the suite's own words, and what an engine cannot do for one.
@@ -33,10 +33,18 @@ CASES = [
     ("Escape and the ended words", "escape_ends_the_game_with_status_zero_and_lets_a_new_tab_play",
      {}),
     ("a failed download with Retry", "failed_download_says_what_failed_and_retry_plays", {}),
-    ("offline: first visit, then the server stopped",
-     "kept_at_the_first_visit_it_plays_with_the_server_gone",
-     {"firefox": "in 2 of 3 runs here the reload after the server stopped reached Firefox's "
-                 "connection error page: its worker did not answer (not yet understood)"}),
+    ("offline: first visit, then the server stopped (a reload, a new tab, the start address)",
+     "kept_at_the_first_visit_it_plays_with_the_server_gone", {}),
+    ("offline: an update fetched whole, taking over at the next start",
+     "an_update_is_fetched_whole_while_the_old_build_plays_and_takes_over_next_start", {}),
+    ("offline: an update cut half-way", "an_update_cut_half_way_leaves_the_old_build_whole", {}),
+    ("offline: a network address over plain http, no worker",
+     "from_a_network_address_over_plain_http_the_game_plays_as_ever_without_a_worker",
+     {}),
+    ("offline: no service workers, or storage refused",
+     "without_service_workers_the_game_plays_as_ever_and_says_nothing_of_offline",
+     {engine: "what stands for such a browser is a script run before the page's own, and "
+              "this engine's driver runs none" for engine in ["webkit", "firefox"]}),
 ]
 
 # Keys as WebDriver types them: the value whose physical code the game reads.
@@ -146,7 +154,12 @@ class WebKit(EngineBrowser):
         from selenium.webdriver.webkitgtk.options import Options
         options = Options()
         options.binary_location = minibrowser()
-        for argument in ["--automation", "--enable-webgl=true"]:
+        # WebKitGTK maps no names to addresses: the network address's name is reached
+        # through the suite's server on that address as the browser's proxy, and every other
+        # site straight.
+        proxy = [f"--proxy=http://{LAN_NAME_ADDRESS}:{suite.PORTS[1]}",
+                 "--ignore-host=127.0.0.0/8", "--ignore-host=::1", "--ignore-host=localhost"]
+        for argument in ["--automation", "--enable-webgl=true", *proxy]:
             options.add_argument(argument)
         self.driver = webdriver.WebKitGTK(executable_path="/usr/bin/WebKitWebDriver",
                                           options=options)
@@ -192,7 +205,9 @@ class FirefoxEngine(EngineBrowser):
     renderer = "2d"
 
     def __init__(self):
-        self.driver = Firefox()
+        # Every name the browser looks up is the one the suite gives a network address's part
+        # (its other sites are loopback addresses, which are looked up nowhere).
+        self.driver = Firefox(prefs={"network.dns.forceResolve": LAN_NAME_ADDRESS})
         super().__init__()
 
     def quit(self):

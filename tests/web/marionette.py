@@ -29,13 +29,15 @@ class MarionetteError(RuntimeError):
 
 class Firefox:
     """One headless Firefox with a fresh profile, listening for Marionette on a free loopback
-    port; quit() ends it and removes the profile."""
+    port, with the profile's preferences `prefs` besides; quit() ends it and removes the
+    profile."""
 
-    def __init__(self, binary="/usr/bin/firefox-esr", timeout=30):
+    def __init__(self, binary="/usr/bin/firefox-esr", timeout=30, prefs=None):
         self.profile = tempfile.mkdtemp(prefix="quillmoor-firefox-")
         port = free_port()
-        with open(os.path.join(self.profile, "user.js"), "w", encoding="utf-8") as prefs:
-            prefs.write(f'user_pref("marionette.port", {port});\n')
+        with open(os.path.join(self.profile, "user.js"), "w", encoding="utf-8") as file:
+            for name, value in {"marionette.port": port, **(prefs or {})}.items():
+                file.write(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n")
         self.log = open(os.path.join(self.profile, "firefox.log"), "w", encoding="utf-8")
         # Headless without a display: no GL to draw WebGL with (given an X display, Firefox
         # draws WebGL through it even headless), as on a machine with no screen at all.
@@ -118,8 +120,25 @@ class Firefox:
     def get(self, url):
         self.command("WebDriver:Navigate", {"url": url})
 
-    def refresh(self):
-        self.command("WebDriver:Refresh")
+    def refresh(self, timeout=30):
+        """A reload as a player makes one (the reload button, F5), back once the new page has
+        loaded. Marionette's own Refresh reloads bypassing the cache, as Shift+Reload does,
+        and such a reload passes by the page's service worker too: with the server gone it
+        reaches Firefox's connection error page, and with it up the page is not served from
+        the kept copy."""
+        self.execute_script("window.marionetteReloading = true;"
+                            "setTimeout(() => location.reload());")
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                if self.execute_script("return !window.marionetteReloading &&"
+                                       " document.readyState === 'complete'"):
+                    return
+            except MarionetteError:
+                pass  # asked while the old page went and the new one came
+            if time.monotonic() > deadline:
+                raise MarionetteError(f"the page did not load again within {timeout} s")
+            time.sleep(0.05)
 
     def execute_script(self, script, *args):
         return self.command("WebDriver:ExecuteScript", {"script": script, "args": list(args)})

@@ -116,6 +116,12 @@ def add_to(suite):
         seen = wait_until(lambda: c.browser.js(OFFLINE_STATE) == state, suite.SHOW_TIMEOUT)
         check(seen, f"the page's offline copy {state!r}", c.browser.js(OFFLINE_STATE))
 
+    def served_by_its_worker(c):
+        """Only a page its worker serves leaves the next start to the kept copy once the
+        server stops."""
+        check(c.browser.js("return navigator.serviceWorker.controller !== null"),
+              "the page served by its worker", "served from the network")
+
     def plays_build(c, site, marker, title="title", url=None, opened=None):
         """The page opened (by `opened`, else at url) plays build `marker` whole, from its
         title to the conquest screen; then Escape ends it, which frees the single-copy lock."""
@@ -176,6 +182,8 @@ def add_to(suite):
     def kept_at_the_first_visit_it_plays_with_the_server_gone(c):
         site = first_visit(c)
         plays_build(c, site, "A", opened=lambda: c.browser.driver.refresh())
+        wait_for_offline_state(c, "ready")
+        served_by_its_worker(c)
         site.stop()
         for how, opened in starts:
             plays_build(c, site, "A", opened=lambda: opened(c, site))
@@ -199,6 +207,7 @@ def add_to(suite):
         plays_build(c, site, "B", title="black", opened=lambda: None)
         kept = c.browser.driver.execute_async_script(KEPT_VERSIONS)
         check(kept == [site.versions["B"]], "build B alone kept", kept)
+        served_by_its_worker(c)
         site.stop()
         plays_build(c, site, "B", title="black", opened=lambda: c.browser.driver.refresh())
 
@@ -206,43 +215,51 @@ def add_to(suite):
     def an_update_cut_half_way_leaves_the_old_build_whole(c):
         site = first_visit(c, [("A", False), ("B", True)])
         site.serve("B")
-        suite.fault_serving(c, "quillmoor.wasm", "cut")
+        # (What build A keeps stays: only B's download is cut.)
+        suite.serving_with_fault(c, "quillmoor.wasm", "cut")
         plays_build(c, site, "A", opened=lambda: c.browser.driver.refresh())
         wait_for_offline_state(c, "update failed")
+        served_by_its_worker(c)
         site.stop()
         plays_build(c, site, "A", opened=lambda: c.browser.driver.refresh())
         kept = c.browser.driver.execute_async_script(KEPT_VERSIONS)
         check(kept == [site.versions["A"]], "build A alone kept", kept)
 
-    # Where no service worker runs, with what stands for it.
+    def plays_without_a_worker(c, where, url):
+        """The game at url plays as ever, and nothing is kept or said of offline play."""
+        c.open_game(url)
+        c.shows("title")
+        c.plays([(Key("Enter"), "conquest", start)])
+        state = c.browser.driver.execute_async_script(
+            "const done = arguments[0];"
+            "const kept = navigator.serviceWorker && isSecureContext ?"
+            "  navigator.serviceWorker.getRegistrations() : Promise.resolve([]);"
+            "kept.then((all) => done([Module.offline, all.length,"
+            "  document.getElementById('offline-note').hidden]));")
+        check(state == ["unavailable", 0, True],
+              f"no offline copy and nothing said of it on {where}", state)
+        c.press(Key("Escape"), until=lambda: c.browser.exit_status() is not None)
+
+    @case
+    def from_a_network_address_over_plain_http_the_game_plays_as_ever_without_a_worker(c):
+        # A name of the suite's second loopback address: an address of 127.0.0.0/8 itself
+        # is a secure context, a name the browsers know nothing of is not.
+        plays_without_a_worker(c, "a network address over plain http", c.url.replace(
+            f"127.0.0.1:{suite.PORTS[0]}", f"{LAN_NAME}:{suite.PORTS[1]}"))
+
+    # Where the browser has no service worker to give, with what stands for it.
     no_worker = [
-        ("a network address over plain http", LAN_NAME, None),
-        ("a browser without service workers", "127.0.0.1",
-         "delete Navigator.prototype.serviceWorker;"),
-        ("a private window refusing storage", "127.0.0.1",
+        ("a browser without service workers", "delete Navigator.prototype.serviceWorker;"),
+        ("a private window refusing storage",
          "ServiceWorkerContainer.prototype.register = () =>"
          " Promise.reject(new DOMException('Storage refused', 'SecurityError'));"),
     ]
 
     @case
-    def without_a_service_worker_the_game_plays_as_ever_and_says_nothing_of_offline(c):
-        for where, address, stand_in in no_worker:
-            if stand_in:
-                c.before_page_scripts(stand_in)
-            port = suite.PORTS[["127.0.0.1", LAN_NAME].index(address)]
-            url = c.url.replace(f"127.0.0.1:{suite.PORTS[0]}", f"{address}:{port}")
-            c.open_game(url)
-            c.shows("title")
-            c.plays([(Key("Enter"), "conquest", start)])
-            state = c.browser.driver.execute_async_script(
-                "const done = arguments[0];"
-                "const kept = navigator.serviceWorker && isSecureContext ?"
-                "  navigator.serviceWorker.getRegistrations() : Promise.resolve([]);"
-                "kept.then((all) => done([Module.offline, all.length,"
-                "  document.getElementById('offline-note').hidden]));")
-            check(state == ["unavailable", 0, True],
-                  f"no offline copy and nothing said of it on {where}", state)
-            c.press(Key("Escape"), until=lambda: c.browser.exit_status() is not None)
+    def without_service_workers_the_game_plays_as_ever_and_says_nothing_of_offline(c):
+        for where, stand_in in no_worker:
+            c.before_page_scripts(stand_in)
+            plays_without_a_worker(c, where, c.url)
             for cleanup in reversed(c.cleanups):
                 cleanup()
             c.cleanups.clear()

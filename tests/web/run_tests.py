@@ -863,14 +863,19 @@ def nothing_covers_a_picture_that_fills_the_page_a_few_seconds_after_the_last_in
     page_screenshot_shows(c, "title", "page")
 
 
-def fault_serving(c, name, fault):
-    """From now on until the case ends, the server answers for the file (and its compressed
+def serving_with_fault(c, name, fault):
+    """From now on until the case ends, the servers answer for the file (and its compressed
     copy) with the fault: "missing" (404) or "cut" (the connection closed half-way)."""
     for served in [name, name + ".gz"]:
         FAULTS[served] = fault
-    # A download fails only where the browser keeps no copy for offline play.
-    c.browser.forget_offline_copies(c.url.split("/site/")[0])
     c.cleanups.append(FAULTS.clear)
+
+
+def fault_serving(c, name, fault):
+    """The suite's site serving the file with the fault, and nothing kept of it for offline
+    play: a download fails only where the browser keeps no copy."""
+    serving_with_fault(c, name, fault)
+    c.browser.forget_offline_copies(c.url.split("/site/")[0])
 
 
 @case
@@ -1379,6 +1384,14 @@ def drop_compressed_copies(site, folder):
 
 class FaultyHandler(serve._GameFolderHandler):  # pylint: disable=protected-access
     """The game's server, except for the files FAULTS names."""
+
+    def parse_request(self):
+        # A browser given this server as its proxy (WebKit, for the network address's name)
+        # asks for whole addresses: "GET http://name:port/path".
+        parsed = super().parse_request()
+        if parsed and self.path.startswith("http://"):
+            self.path = urllib.parse.urlsplit(self.path)._replace(scheme="", netloc="").geturl()
+        return parsed
 
     def do_GET(self):  # pylint: disable=invalid-name
         fault = FAULTS.get(self.path.rsplit("/", 1)[-1])
