@@ -44,8 +44,10 @@ class _GameFolderHandler(http.server.SimpleHTTPRequestHandler):
 
     def end_headers(self):
         self.send_header(TOKEN_HEADER, self.token)
-        # A rebuilt game is seen at the next reload.
-        self.send_header("Cache-Control", "no-store")
+        # The browser may keep what it fetched, as from any static host, but asks each time
+        # whether it is still current: a rebuilt game is seen at the next reload. (The service
+        # worker's install takes the files the page has just downloaded from there.)
+        self.send_header("Cache-Control", "no-cache")
         super().end_headers()
 
     def log_message(self, format, *args):  # pylint: disable=redefined-builtin

@@ -25,25 +25,39 @@ const canUnpack = typeof DecompressionStream === 'function';
 const hex = (buffer) => Array.from(new Uint8Array(buffer),
                                    (byte) => byte.toString(16).padStart(2, '0')).join('');
 
-// One file of this build, fetched and checked, or null where the host has not got it.
+// The file's body as this build has it, kept as the page fetches it (its length counts the
+// download's progress, and it is kept unpacked where the server compressed it on the way);
+// it throws where the body is cut or is another build's.
+async function checked(name, response) {
+  const body = await response.arrayBuffer();
+  if (hex(await crypto.subtle.digest('SHA-256', body)) !== FILES[name]) {
+    throw new Error(name + ' is of another build');
+  }
+  return new Response(body, {headers: {
+    'Content-Type': response.headers.get('Content-Type') || 'application/octet-stream',
+    'Content-Length': String(body.byteLength)}});
+}
+
+// One file of this build, checked, or null where the host has not got it. At a first visit
+// the page has just downloaded the game (and the browser its icons and manifest): the copy the
+// browser's HTTP cache holds is taken where it is this build's, so that the game crosses a
+// slow link once. Else, or where the host lets the browser keep none, it is fetched anew,
+// never revalidated (a server that tells versions apart by their time to the second would
+// call the copy just refused current).
 async function fetchChecked(name) {
-  // The browser's HTTP cache may serve it, but only once the server says it is still current.
-  const response = await fetch(BASE + name, {cache: 'no-cache'});
+  const fromHttpCache = await fetch(BASE + name, {cache: 'only-if-cached', mode: 'same-origin'})
+      .then((response) => response.ok ? checked(name, response) : null).catch(() => null);
+  if (fromHttpCache) {
+    return fromHttpCache;
+  }
+  const response = await fetch(BASE + name, {cache: 'reload'});
   if (response.status === 404) {
     return null;
   }
   if (!response.ok) {
     throw new Error(name + ': the server answered ' + response.status);
   }
-  const body = await response.arrayBuffer();
-  if (hex(await crypto.subtle.digest('SHA-256', body)) !== FILES[name]) {
-    throw new Error(name + ' is of another build');
-  }
-  // As the page fetches it: its length counts the download's progress, and it is kept unpacked
-  // where the server compressed it on the way.
-  return new Response(body, {headers: {
-    'Content-Type': response.headers.get('Content-Type') || 'application/octet-stream',
-    'Content-Length': String(body.byteLength)}});
+  return checked(name, response);
 }
 
 // Each file the page may ask for, or the first of its alternatives that the host has.

@@ -11,9 +11,12 @@ image is blanked in its data file, so that its title frame is black; each is the
 the build stamps one (web/stamp_build.py), with its own version and digests.
 """
 
+import collections
 import gzip
+import hashlib
 import os
 import shutil
+import tempfile
 import threading
 
 import serve
@@ -40,6 +43,17 @@ BUILD_SHOWN = ("return [document.documentElement.dataset.build, window.Module &&
 OFFLINE_STATE = "return window.Module && Module.offline"
 KEPT_VERSIONS = ("const done = arguments[0];"
                  "caches.keys().then((names) => done(names.map((n) => n.split(' ').pop())));")
+# Every file the offline copies keep, by name, and the SHA-256 digest of what is kept of it.
+KEPT_DIGESTS = """
+const done = arguments[0];
+const hex = (buffer) => Array.from(new Uint8Array(buffer),
+                                   (byte) => byte.toString(16).padStart(2, '0')).join('');
+caches.keys().then((names) => Promise.all(names.map((name) => caches.open(name).then((cache) =>
+    cache.keys().then((requests) => Promise.all(requests.map((request) =>
+        cache.match(request).then((kept) => kept.arrayBuffer())
+            .then((body) => crypto.subtle.digest('SHA-256', body))
+            .then((digest) => [request.url.split('/').pop(), hex(digest)]))))))))
+    .then((kept) => done(Object.fromEntries(kept.flat())));"""
 
 
 def wasm_with_section(wasm, name, payload):
@@ -77,17 +91,30 @@ def make_build(suite, site, folder, marker, black_title):
 
 class OwnSite:
     """A server of the case's own on 127.0.0.1 serving `game/`, a link that a case can point
-    at another build, until it stops the server."""
+    at another build, until it stops the server. It counts the requests for each file of
+    `game/` in `requests`; a file named in `answered_once` ({name: marker}) is answered once
+    with that build's copy, as a host half-way through putting a build up may answer."""
 
     def __init__(self, suite, c, builds):
-        self.root = os.path.join(c.folder, "served")
-        os.makedirs(self.root)
+        self.root = tempfile.mkdtemp(prefix="served-", dir=c.folder)
         self.versions = {}
         for marker, black_title in builds:
             self.versions[marker] = make_build(suite, c.site, os.path.join(self.root, marker),
                                                marker, black_title)
         self.serve(builds[0][0])
-        self.server, _ = serve.start_server(self.root, handler=suite.FaultyHandler)
+        self.requests = collections.Counter()
+        self.answered_once = {}
+        site = self
+
+        class Handler(suite.FaultyHandler):
+            def do_GET(self):  # pylint: disable=invalid-name
+                folder, _, name = self.path.split("?")[0].rpartition("/")
+                if folder == "/game":
+                    site.requests[name] += 1
+                    if name in site.answered_once:
+                        self.path = f"/{site.answered_once.pop(name)}/{name}"
+                super().do_GET()
+        self.server, _ = serve.start_server(self.root, handler=Handler)
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
         origin = f"http://127.0.0.1:{self.server.server_address[1]}"
         self.url = origin + "/game/index.html"
@@ -139,9 +166,10 @@ def add_to(suite):
         c.press(Key("Escape"), until=lambda: c.browser.exit_status() is not None)
         check(c.browser.exit_status() == 0, "the game ended by Escape", c.browser.exit_status())
 
-    def first_visit(c, builds=(("A", False),)):
+    def first_visit(c, builds=(("A", False),), answered_once=None):
         c.before_page_scripts(WASM_BUILD_RECORDER)
         site = OwnSite(suite, c, list(builds))
+        site.answered_once.update(answered_once or {})
         c.open_game(site.url)
         wait_for_offline_state(c, "ready")
         check(c.shown("#offline-note"), "the page saying the game now plays offline",
@@ -189,6 +217,35 @@ def add_to(suite):
             plays_build(c, site, "A", opened=lambda: opened(c, site))
             check(c.browser.js("return document.getElementById('offline-note').hidden"),
                   f"nothing said again of offline play at {how}", "the note shown")
+
+    # A first visit's files: as served, and with the page's download of the images answered by
+    # another build's copy, which the worker's install finds there and must not keep.
+    first_visits = [
+        ("as served", {}),
+        ("with another build's images answered to the page", {"quillmoor.data": "B"}),
+    ]
+
+    @case
+    def a_first_visit_fetches_each_file_once_and_keeps_only_this_builds(c):
+        for how, answered_once in first_visits:
+            site = first_visit(c, [("A", False), ("B", True)], answered_once)
+            kept = c.browser.driver.execute_async_script(KEPT_DIGESTS)
+            served = {}
+            for name in kept:
+                with open(os.path.join(site.root, "A", name), "rb") as file:
+                    served[name] = hashlib.sha256(file.read()).hexdigest()
+            check(kept == served and "quillmoor.data" in kept,
+                  f"build A's files kept, {how}", sorted(n for n in kept if kept[n] != served[n]))
+            # Fetched once each, by the page (its own, its download) or by the worker (what
+            # the page has not fetched); again only a copy that was not this build's.
+            requests = {n: count for n, count in site.requests.items() if n != "service-worker.js"}
+            once = {name: 1 + (name in answered_once) for name in kept}
+            check(requests == once, f"each file fetched once over the network, {how}", requests)
+            site.stop()
+            plays_build(c, site, "A", opened=lambda: c.browser.driver.refresh())
+            for cleanup in reversed(c.cleanups):
+                cleanup()
+            c.cleanups.clear()
 
     @case
     def an_update_is_fetched_whole_while_the_old_build_plays_and_takes_over_next_start(c):
