@@ -42,13 +42,23 @@ class _GameFolderHandler(http.server.SimpleHTTPRequestHandler):
                       ".webmanifest": "application/manifest+json"}
     token = ""
 
+    def send_response(self, code, message=None):
+        super().send_response(code, message)
+        # The browser may keep a file it fetched, as from any static host (the service
+        # worker's install takes the files the page has just downloaded from there), but uses
+        # none without asking; and with no date to ask by (below), it fetches each afresh: a
+        # rebuilt game is seen at the next reload. An answer that is no file is not kept at all.
+        self.send_header("Cache-Control", "no-cache" if code == 200 else "no-store")
+
     def end_headers(self):
         self.send_header(TOKEN_HEADER, self.token)
-        # The browser may keep what it fetched, as from any static host, but asks each time
-        # whether it is still current: a rebuilt game is seen at the next reload. (The service
-        # worker's install takes the files the page has just downloaded from there.)
-        self.send_header("Cache-Control", "no-cache")
         super().end_headers()
+
+    def send_header(self, keyword, value):
+        # A file's time to the second does not tell two builds apart that were made in the
+        # same second (the browser tests make them so).
+        if keyword != "Last-Modified":
+            super().send_header(keyword, value)
 
     def log_message(self, format, *args):  # pylint: disable=redefined-builtin
         pass

@@ -1,13 +1,15 @@
 """The browser build's figures in Debian's headless Chromium: the bytes a new player's browser
 fetches from a plain static server and from one that gzips every answer; navigation to the
 first frame from a fresh profile with the cache off, on this machine's own network and on a
-phone's slow 4G, with the part spent creating the canvas's drawing context; the same at a
-second visit, from the copy the page's service worker kept, and the files it fetched; frames per second
-against the page's own animation-frame rate; Chromium's CPU per frame (every process) on the
-still title and still conquest screens against a bare page that draws the same frame once and
-then only runs an animation-frame loop, and during glides against a bare page that draws the
-frame in every animation frame (bare_page.html), in turns; CPU and frames while the page is
-hidden. Prints a table; exits non-zero when a target is missed.
+phone's slow 4G, with the part spent creating the canvas's drawing context; the bytes a first
+visit fetches until the page's service worker keeps the game, and any file fetched twice; the
+same at a second visit, from the copy the page's service worker kept, and the files it
+fetched; frames per second against the page's own animation-frame rate; Chromium's CPU per
+frame (every process) on the still title and still conquest screens against a bare page that
+draws the same frame once and then only runs an animation-frame loop, and during glides
+against a bare page that draws the frame in every animation frame (bare_page.html), in turns;
+CPU and frames while the page is hidden. Prints a table; exits non-zero when a target is
+missed.
 
 Usage: /usr/bin/python3 bench/web/web_bench.py SITE_DIR [--seconds 10] [--hidden-seconds 10]
                                                         [--launches 5] [--rounds 2]
@@ -137,15 +139,33 @@ class _CountingHandler(serve._GameFolderHandler):  # pylint: disable=protected-a
         outputfile.write(body)
 
 
+def keep_at_a_first_visit(browser, url):
+    """Opens the game in a browser with a fresh profile and waits until its service worker
+    keeps it."""
+    browser.open(url)
+    if not wait_until(lambda: browser.js("return Module.offline") == "ready", 60):
+        raise RuntimeError(f"no offline copy kept within 60 s at {url}")
+
+
+def first_visit(url):
+    """A new player's first visit, until the page's service worker keeps the game: the files
+    the server sent meanwhile ([(name, bytes)])."""
+    browser = Browser()
+    try:
+        _CountingHandler.sent.clear()
+        keep_at_a_first_visit(browser, url)
+        return list(_CountingHandler.sent)
+    finally:
+        browser.quit()
+
+
 def second_visit(url, network=None):
     """The game opened again in a profile that played it once: a first visit, the tab left,
     then the page opened anew, on the network given. Returns navigation to the first frame
     (ms), and the files the server sent for the second visit ([(name, bytes)])."""
     browser = Browser()
     try:
-        browser.open(url)
-        if not wait_until(lambda: browser.js("return Module.offline") == "ready", 60):
-            raise RuntimeError(f"no offline copy kept within 60 s at {url}")
+        keep_at_a_first_visit(browser, url)
         browser.open("about:blank")
         browser.cdp("Network.enable")
         if network:
@@ -364,6 +384,15 @@ def main():
     network_cost = first_frame["slow 4G"] - first_frame["unthrottled"]
     row("first frame, slow 4G later than unthrottled (ms)", f"{network_cost:.0f}", "≤ 3500",
         network_cost <= 3500)
+
+    # The first visit's bytes, the page's download and the worker's keeping it together.
+    sent = first_visit(url)
+    game_files = [name for name, _ in sent if name != "service-worker.js"]
+    row("bytes the server sent at a first visit, until the game is kept offline",
+        f"{sum(size for _, size in sent)}")
+    twice = sorted({name for name in game_files if game_files.count(name) > 1})
+    row("files the server sent twice at a first visit", ", ".join(twice) or "none", "none",
+        not twice)
 
     # The second visit, from the copy the first one kept.
     visits = {"unthrottled": [], "slow 4G": []}
