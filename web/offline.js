@@ -14,7 +14,13 @@
   const usable = workers !== undefined && window.isSecureContext &&
                  location.protocol !== 'file:';
   Module.offline = 'unavailable';
+  // The page's icons and manifest are asked for once the page knows which build serves it.
+  // Fetched through the worker of the build before while a newer one takes over at a start,
+  // they wake that worker, and Chromium then leaves the newer one waiting for minutes.
+  const addIconsAndManifest = () => document.head.appendChild(
+      document.importNode(document.getElementById('head-links').content, true));
   if (!usable) {
+    addIconsAndManifest();
     Module.mayFetchGameFiles = Promise.resolve();
     Module.filesAreOneBuilds = () => true;
     Module.keepForOffline = () => {};
@@ -28,9 +34,9 @@
   Module.filesAreOneBuilds = () => workers.controller === servedBy;
 
   // How long a build that said it takes over may take to do so. Chromium can leave it
-  // waiting for minutes when the build before it is woken meanwhile (as by the icons and the
-  // manifest a page fetches as it opens): the page then goes on as it is, and a takeover that
-  // comes later is caught by filesAreOneBuilds.
+  // waiting for minutes when the build before it is woken meanwhile (as by a fetch the
+  // browser makes for the page on its own): the page then goes on as it is, and a takeover
+  // that comes later is caught by filesAreOneBuilds.
   const takeOverWithinMs = 2000;
 
   // A worker whose build was fetched whole and waits, asked to take over; settles once it has,
@@ -74,6 +80,7 @@
           location.reload();
           return new Promise(() => {});  // nothing of this build starts meanwhile
         }
+        addIconsAndManifest();
       });
 
   // How a worker that is being installed ends: activated or thrown away (its files did not
