@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "game_test.h"
@@ -26,20 +27,26 @@ class InactiveWindowTest : public GameTest {
     return game;
   }
 
-  // The glide positions on the top row, in order, as each new one is seen, until `count`
-  // different ones in a row have been seen or `last` shows up. The third of three seen after
-  // a key went down was drawn in a frame that began after it (each frame reads the keys
-  // first): so the game has had that key.
-  std::vector<int> watchGlide(RunningGame& game, std::size_t count, int last) {
-    const std::vector<int> positions = {410, 415, 418, 419, 420, 470, 475, 478, 479, 480};
+  // With the game stopped (SIGSTOP), lets it through up to `frames` frames one at a time and
+  // reads the top row after each: the protagonist's positions, one a frame (0 where it stood
+  // at none of the candidates), up to the first at `until` if given, fewer when no frame
+  // came. Nothing when a step let through more than one frame (the harness came too late to
+  // stop the game): it is then left running.
+  std::optional<std::vector<int>> stepFrames(RunningGame& game, std::size_t frames,
+                                             const std::vector<int>& candidates,
+                                             std::optional<int> until = std::nullopt) {
     std::vector<int> seen;
-    const auto deadline = std::chrono::steady_clock::now() + kFrameTimeout;
-    while (seen.size() < count && (seen.empty() || seen.back() != last) &&
-           std::chrono::steady_clock::now() < deadline) {
-      const std::optional<int> x = protagonistX(game, positions);
-      if (x && (seen.empty() || seen.back() != *x)) {
-        seen.push_back(*x);
+    while (seen.size() < frames && (!until || seen.empty() || seen.back() != *until)) {
+      const std::size_t shown = game.stepOneFrame();
+      if (shown == 0) {
+        break;
       }
+      if (shown > 1) {
+        game.process().sendSignal(SIGCONT);
+        return std::nullopt;
+      }
+      // Stopped after its present returned, the game's frame is on the screen.
+      seen.push_back(protagonistX(game, candidates).value_or(0));
     }
     return seen;
   }
@@ -91,61 +98,82 @@ TEST_F(InactiveWindowTest, MinimisedItUsesNextToNoCpuAndRestoredItCarriesOn) {
 }
 
 // Minimised while a second tile is queued, the game stands still: after half a second
-// minimised, the frames after restore still walk the second tile instead of showing it done.
+// minimised, the frames after restore walk the second tile, one after another, instead of
+// showing it done.
 TEST_F(InactiveWindowTest, MinimisedAQueuedGlideWaitsAndIsWalkedAfterRestore) {
   RunningGame* game = onConquestScreen();
   ASSERT_NE(game, nullptr);
-  // Minimise within the first tile; when that came too late (on a busy machine the second
-  // tile may begin first), walk back and try again.
-  std::optional<int> frozenAt;
-  for (int attempt = 0; attempt < 3 && !frozenAt; ++attempt) {
+  const std::vector<int> firstTile = {410, 415, 418, 419, 420};
+  const std::vector<int> secondTile = {470, 475, 478, 479, 480};
+  // The game is stopped at the first glide frame with Right down and let through a frame at a
+  // time from there. Each key change is sent while it is stopped, and the second frame after
+  // it has read it (the first may have taken its keys before): so Right is read up by the
+  // frame at 418 at the latest and pressed again by the one at 420, while the first tile is
+  // still being walked, which queues the second. When the harness came too late to stop the
+  // game after one frame, it walks back to the start cell and tries again.
+  std::optional<std::vector<int>> afterRestore;
+  for (int attempt = 0; attempt < 3 && !afterRestore; ++attempt) {
     ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "start cell"));
-    // Caught at the first glide's first frames, stopped, then let go of while it glides on.
-    const bool caught =
-        stopAtGlideFrame(*game, "Right", {kGlideRightX[0], kGlideRightX[1]}).has_value();
-    if (caught) {
-      game->process().sendSignal(SIGCONT);
+    std::optional<std::vector<int>> released;
+    std::optional<std::vector<int>> pressed;
+    if (stopAtGlideFrame(*game, "Right", {firstTile[0]})) {
+      game->keyUp("Right");
+      released = stepFrames(*game, 2, firstTile);
+      if (released) {
+        game->keyDown("Right");
+        pressed = stepFrames(*game, 2, firstTile);
+      }
     }
-    if (!caught || !releaseDuringGlide(*game, "Right", {410, 415, 418, 419, 420})) {
-      ASSERT_TRUE(walkBackToStart(*game, "Right", {kStartX + kTile}));
+    game->keyUp("Right");
+    if (!pressed) {
+      ASSERT_TRUE(walkBackToStart(*game, "Right", {kStartX + kTile, kStartX + 2 * kTile}));
       continue;
     }
-    game->keyDown("Right");
-    const std::vector<int> afterPress = watchGlide(*game, 3, kStartX + 2 * kTile);
-    // Held still while the window manager minimises it, so that the game notices at once.
-    game->process().sendSignal(SIGSTOP);
-    const std::optional<int> x =
-        protagonistX(*game, {410, 415, 418, 419, 420, 430, 460, 465, 468, 469, 470, 480});
-    game->keyUp("Right");
+    ASSERT_EQ(*released, (std::vector<int>{firstTile[1], firstTile[2]}))
+        << "the first tile's glide, Right let go";
+    ASSERT_EQ(*pressed, (std::vector<int>{firstTile[3], firstTile[4]}))
+        << "the first tile's glide, Right pressed again";
+    // Minimised while stopped, so that the game takes it in its next frame.
     const bool minimised = game->minimise();
     game->process().sendSignal(SIGCONT);
     ASSERT_TRUE(minimised) << "openbox did not minimise the window";
-    // Three glide frames seen after the second press, the last of the first tile or the
-    // second's: else the harness came late, and it walks back and tries again.
-    if (afterPress.size() == 3 && x && *x <= kStartX + kTile) {
-      frozenAt = x;
-    } else {
-      ASSERT_TRUE(game->restore()) << "openbox did not restore the window";
+    // Once it has answered a ping sent after the minimise, the game has seen it. The check
+    // is a stretch of time in which nothing may happen: no frame presented for thirty
+    // frames' time, in which the second tile would be walked several times over.
+    ASSERT_TRUE(game->ping()) << "the minimised game did not answer a ping";
+    EXPECT_TRUE(presentsNothingFor(*game, 500ms)) << "frames presented while minimised";
+
+    // Restored while stopped, then let through a frame at a time until it stands one tile on.
+    // The restored window is drawn afresh, so the first frames may show it standing where it
+    // was minimised.
+    game->process().sendSignal(SIGSTOP);
+    const bool restored = game->restore();
+    std::vector<int> positions = {firstTile.back()};
+    positions.insert(positions.end(), secondTile.begin(), secondTile.end());
+    if (restored) {
+      afterRestore = stepFrames(*game, secondTile.size() + 3, positions, secondTile.back());
+    }
+    game->process().sendSignal(SIGCONT);
+    ASSERT_TRUE(restored) << "openbox did not restore the window";
+    if (!afterRestore) {
       ASSERT_TRUE(walkBackToStart(*game, "Right", {kStartX + kTile, kStartX + 2 * kTile}));
     }
   }
-  ASSERT_TRUE(frozenAt.has_value()) << "could not minimise before the second tile in three tries";
-  // Once it has answered a ping sent after the minimise, the game has seen it: from then on
-  // it presents no frame, for thirty frames' time, in which both tiles would be walked.
-  ASSERT_TRUE(game->ping()) << "the minimised game did not answer a ping";
-  EXPECT_TRUE(presentsNothingFor(*game, 500ms)) << "frames presented while minimised";
-
-  ASSERT_TRUE(game->restore()) << "openbox did not restore the window";
-  const std::vector<int> afterRestore = watchGlide(*game, 20, kStartX + 2 * kTile);
+  ASSERT_TRUE(afterRestore.has_value())
+      << "could not queue the second tile and step it after restore in three tries";
+  // Taken up where it stood, then every frame of the second tile in order: none walked while
+  // minimised, none skipped, none repeated.
   std::string seen;
-  for (int x : afterRestore) {
+  for (int x : *afterRestore) {
     seen += std::to_string(x) + " ";
   }
-  ASSERT_FALSE(afterRestore.empty()) << "no conquest frame after restore";
-  EXPECT_LT(afterRestore.front(), kStartX + 2 * kTile)
-      << "expected the second tile still to be walked after restore (from x " << *frozenAt
-      << "), got positions: " << seen;
-  EXPECT_EQ(afterRestore.back(), kStartX + 2 * kTile) << "expected to end at x 480, got: " << seen;
+  ASSERT_FALSE(afterRestore->empty()) << "no frame after restore";
+  EXPECT_EQ(afterRestore->front(), firstTile.back()) << "after restore, got: " << seen;
+  const auto walked = std::find_if(afterRestore->begin(), afterRestore->end(),
+                                   [&](int x) { return x != firstTile.back(); });
+  EXPECT_EQ(std::vector<int>(walked, afterRestore->end()), secondTile)
+      << "the second tile's glide after restore, got: " << seen;
+  EXPECT_TRUE(showsSteadily(*game, screens_->conquest(kStartX + 2 * kTile), "second tile done"));
 }
 
 // The window stays in view while another program has the focus, so the frozen glide can be
