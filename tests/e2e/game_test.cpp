@@ -187,28 +187,21 @@ std::optional<int> GameTest::waitForProtagonistAt(RunningGame& game,
 
 std::optional<int> GameTest::settledProtagonistX(RunningGame& game,
                                                  const std::vector<int>& candidates) {
-  constexpr auto kSettle = 200ms;
-  std::optional<int> settled;
-  auto since = std::chrono::steady_clock::now();
-  const auto deadline = since + kFrameTimeout;
+  const auto deadline = std::chrono::steady_clock::now() + kFrameTimeout;
   while (std::chrono::steady_clock::now() < deadline) {
     const std::optional<int> x = protagonistX(game, candidates);
-    const auto now = std::chrono::steady_clock::now();
-    if (x != settled) {
-      settled = x;
-      since = now;
-    } else if (settled && now - since >= kSettle) {
-      // A game slowed to a few frames a second (under valgrind) stands that long between two
-      // frames of a glide. Two pings answered take it twice round its loop, so a frame begun
-      // after the first has been shown by the time the second is answered: still there then,
-      // it has stopped.
-      if (!game.ping() || !game.ping()) {
-        return std::nullopt;
-      }
-      if (protagonistX(game, candidates) == settled) {
-        return settled;
-      }
-      settled.reset();
+    if (!x) {
+      continue;
+    }
+    // Still there once three frames updated after the reading have been shown, however
+    // slowly the game runs, it has stopped: every frame of a glide moves it but the one that
+    // ends it (a queued tile starts in the next) and, after a restore, the first frame drawn
+    // afresh, which shows it where it stood.
+    if (!game.framesHaveRun(3)) {
+      return std::nullopt;
+    }
+    if (protagonistX(game, candidates) == x) {
+      return x;
     }
   }
   return std::nullopt;

@@ -56,9 +56,9 @@ class GameTest : public ::testing::Test {
   // Waits until the protagonist is seen at one of the candidate x positions on the top row.
   std::optional<int> waitForProtagonistAt(RunningGame& game, const std::vector<int>& candidates,
                                           std::chrono::milliseconds timeout = kFrameTimeout);
-  // Where on the top row the protagonist comes to rest: the same one of the candidate
-  // positions on every reading for longer than a glide lasts, and still after two turns of
-  // the game's loop, however slowly it runs.
+  // Where on the top row the protagonist comes to rest: one of the candidate positions, still
+  // there once three frames of the game's loop have run after it was read, however slowly
+  // the game runs.
   std::optional<int> settledProtagonistX(RunningGame& game, const std::vector<int>& candidates);
   // Presses the key with the game stopped (SIGSTOP), then lets the game through a frame at a
   // time (RunningGame::stepOneFrame) until the top row shows the protagonist at one of

@@ -87,13 +87,9 @@ std::optional<Window> RunningGame::waitForWindow(std::chrono::milliseconds timeo
   };
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < deadline && process_.isRunning()) {
-    const Window found = findOurs();
-    if (found != 0) {
-      std::this_thread::sleep_for(200ms);
-      if (findOurs() == found) {
-        window_ = found;
-        return found;
-      }
+    if (const Window found = findOurs(); found != 0) {
+      window_ = found;
+      return found;
     }
     std::this_thread::sleep_for(10ms);
   }
@@ -167,9 +163,12 @@ bool RunningGame::waitForTurns(int turns, std::chrono::milliseconds timeout) {
   return true;
 }
 
+bool RunningGame::framesHaveRun(int frames, std::chrono::milliseconds timeout) {
+  return waitForTurns(2 * frames + 1, timeout) || !process_.isRunning();
+}
+
 bool RunningGame::frameHasSeenKeys(std::chrono::milliseconds timeout) {
-  constexpr int kTurnsToAFrameAfter = 3;
-  return waitForTurns(kTurnsToAFrameAfter, timeout) || !process_.isRunning();
+  return framesHaveRun(1, timeout);
 }
 
 bool RunningGame::pressKey(const char* keyName) {

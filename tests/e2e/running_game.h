@@ -30,9 +30,10 @@ class RunningGame {
   ChildProcess& process() { return process_; }
   Window window() const { return window_; }
 
-  // Waits for a viewable window of this process titled "Quillmoor" that is still there a
-  // moment later (the first window may be replaced when the renderer is made). Nothing when
-  // none shows up in time or the process ends first.
+  // Waits for a viewable window of this process titled "Quillmoor". The game keeps its
+  // window hidden until its renderer is made (which may make SDL replace the window), so the
+  // first one shown is the one it plays in. Nothing when none shows up in time or the
+  // process ends first.
   std::optional<Window> waitForWindow(std::chrono::milliseconds timeout = kWindowTimeout);
   // Gives the window the keyboard focus and waits until the game has handled that: it has
   // answered a ping sent after the focus arrived, so the frame loop is pumping events.
@@ -56,10 +57,16 @@ class RunningGame {
   // for each event it takes); a third needs the next frame. False when the time is up or the
   // game has ended.
   bool waitForTurns(int turns, std::chrono::milliseconds timeout = kFrameTimeout);
-  // Waits until the game has handled every event sent to it so far and a whole frame has
-  // read the keys after that: three turns (waitForTurns), the last of them in a frame after
-  // the one whose drain took the events. True as well when the game has ended, as it does on
-  // Escape.
+  // Waits until the game has handled every event sent to it so far and then updated and
+  // shown `frames` frames, one after another, each of which read the keys: 2 * frames + 1
+  // turns (waitForTurns). The first answer comes in the drain of a frame that then reads the
+  // keys; as two answers may come in one frame, every second turn after it may still be in
+  // the same frame as the one before, and the last, which needs a frame after the `frames`
+  // th, comes once that one has presented. (A paused game answers in its event wait, running
+  // no frame: it has nothing to update or show.) True as well when the game has ended, as it
+  // does on Escape.
+  bool framesHaveRun(int frames, std::chrono::milliseconds timeout = kFrameTimeout);
+  // A whole frame has read the keys after every event sent so far: framesHaveRun(1).
   bool frameHasSeenKeys(std::chrono::milliseconds timeout = kFrameTimeout);
   //
   // Frames shown, for checks that a frame changing the picture was (or was not) shown: the
