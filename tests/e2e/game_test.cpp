@@ -218,12 +218,31 @@ std::optional<int> GameTest::stopAtGlideFrame(RunningGame& game, const char* key
       break;
     }
     // Stopped, the game changes the screen no further: what the row shows now is its frame.
-    if (const std::optional<int> x = waitForProtagonistAt(game, glideXs, 200ms)) {
+    if (const std::optional<int> x = protagonistX(game, glideXs)) {
       return x;
     }
   }
   game.process().sendSignal(SIGCONT);
   return std::nullopt;
+}
+
+std::optional<std::vector<int>> GameTest::stepFrames(RunningGame& game, std::size_t frames,
+                                                     const std::vector<int>& candidates,
+                                                     std::optional<int> until) {
+  std::vector<int> seen;
+  while (seen.size() < frames && (!until || seen.empty() || seen.back() != *until)) {
+    const std::size_t shown = game.stepOneFrame();
+    if (shown == 0) {
+      break;
+    }
+    if (shown > 1) {
+      game.process().sendSignal(SIGCONT);
+      return std::nullopt;
+    }
+    // Stopped after its present returned, the game's frame is on the screen.
+    seen.push_back(protagonistX(game, candidates).value_or(0));
+  }
+  return seen;
 }
 
 ::testing::AssertionResult GameTest::walkBackToStart(RunningGame& game, const char* keyName,

@@ -67,6 +67,14 @@ class GameTest : public ::testing::Test {
   // time): the game is then left running, the key still down.
   std::optional<int> stopAtGlideFrame(RunningGame& game, const char* keyName,
                                       const std::vector<int>& glideXs);
+  // With the game stopped (SIGSTOP), lets it through up to `frames` frames one at a time
+  // (RunningGame::stepOneFrame) and reads the top row after each: the protagonist's positions,
+  // one a frame (0 where it stood at none of the candidates), up to the first at `until` if
+  // given, fewer when no frame came. Nothing when a step let through more than one frame (the
+  // harness came too late to stop the game): it is then left running.
+  std::optional<std::vector<int>> stepFrames(RunningGame& game, std::size_t frames,
+                                             const std::vector<int>& candidates,
+                                             std::optional<int> until = std::nullopt);
   // Back to a known state after a try that came too late: lets go of the key, waits until
   // the protagonist rests on one of the candidate cells of the top row, and presses Left
   // until it stands on the start cell again.

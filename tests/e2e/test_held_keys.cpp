@@ -84,7 +84,10 @@ const HeldKeyCase kHeldKeyCases[] = {
 
 class HeldKeyTest : public GameTest, public ::testing::WithParamInterface<HeldKeyCase> {
  protected:
-  // Every screenshot over the span shows `expected`: nothing moves on, not even for a frame.
+  // Every screenshot over the span shows `expected`, and still once a frame has read every
+  // key event sent in it: nothing moves on, not even for a frame. The span is the check: the
+  // X server sends auto-repeats by the clock, however slowly the game runs, and a game that
+  // took none of them yet would show nothing changed.
   ::testing::AssertionResult staysOn(RunningGame& game, const Frame& expected,
                                      const std::string& what, std::chrono::milliseconds span) {
     const auto end = std::chrono::steady_clock::now() + span;
@@ -97,6 +100,14 @@ class HeldKeyTest : public GameTest, public ::testing::WithParamInterface<HeldKe
         return ::testing::AssertionFailure()
                << what << ": the window changed: " << compareFrames(expected, *shot).describe();
       }
+    }
+    if (!game.framesHaveRun(1)) {
+      return ::testing::AssertionFailure() << what << ": no frame read the keys after the span";
+    }
+    const std::optional<Frame> shot = game.screenshot();
+    if (!shot || !(*shot == expected)) {
+      return ::testing::AssertionFailure()
+             << what << ": the window changed once a frame read the keys sent over the span";
     }
     return ::testing::AssertionSuccess();
   }

@@ -27,30 +27,6 @@ class InactiveWindowTest : public GameTest {
     return game;
   }
 
-  // With the game stopped (SIGSTOP), lets it through up to `frames` frames one at a time and
-  // reads the top row after each: the protagonist's positions, one a frame (0 where it stood
-  // at none of the candidates), up to the first at `until` if given, fewer when no frame
-  // came. Nothing when a step let through more than one frame (the harness came too late to
-  // stop the game): it is then left running.
-  std::optional<std::vector<int>> stepFrames(RunningGame& game, std::size_t frames,
-                                             const std::vector<int>& candidates,
-                                             std::optional<int> until = std::nullopt) {
-    std::vector<int> seen;
-    while (seen.size() < frames && (!until || seen.empty() || seen.back() != *until)) {
-      const std::size_t shown = game.stepOneFrame();
-      if (shown == 0) {
-        break;
-      }
-      if (shown > 1) {
-        game.process().sendSignal(SIGCONT);
-        return std::nullopt;
-      }
-      // Stopped after its present returned, the game's frame is on the screen.
-      seen.push_back(protagonistX(game, candidates).value_or(0));
-    }
-    return seen;
-  }
-
   // The game presents no frame over the stretch of wall time.
   static bool presentsNothingFor(RunningGame& game, std::chrono::milliseconds stretch) {
     const std::size_t before = game.framesPresented();

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <iterator>
 #include <thread>
 
 #include "game_test.h"
@@ -79,27 +78,14 @@ class PausedWindowTest : public GameTest {
   }
 
   // Restores the paused game, stopped, and lets it through one frame at a time: the glide
-  // positions each frame shows, from the one after stoodAt until it stands one tile on.
-  // Nothing when the harness came too late to stop the game after a frame (it is left
-  // running, and finishes the glide).
-  std::optional<std::vector<int>> stepThroughTheGlide(RunningGame& game, int stoodAt) {
-    const std::vector<int> glide = {410, 415, 418, 419, 420};
+  // positions each frame shows until it stands one tile on. Nothing when the harness came
+  // too late to stop the game after a frame (it is left running, and finishes the glide).
+  std::optional<std::vector<int>> stepThroughTheGlide(RunningGame& game) {
     game.process().sendSignal(SIGSTOP);
     const bool restored = game.restore();
-    std::vector<int> seen;
-    while (restored && seen.size() < glide.size() &&
-           (seen.empty() || seen.back() != kStartX + kTile)) {
-      if (game.stepOneFrame() != 1) {
-        game.process().sendSignal(SIGCONT);
-        return std::nullopt;
-      }
-      // Stopped after its present returned, the game's frame is on the screen, whose picture
-      // changed by that frame: the same glide position again would be a repeated frame.
-      const int before = seen.empty() ? stoodAt : seen.back();
-      std::vector<int> others;
-      std::copy_if(glide.begin(), glide.end(), std::back_inserter(others),
-                   [&](int x) { return x != before; });
-      seen.push_back(waitForProtagonistAt(game, others, 1s).value_or(before));
+    std::optional<std::vector<int>> seen;
+    if (restored) {
+      seen = stepFrames(game, 5, {410, 415, 418, 419, 420}, kStartX + kTile);
     }
     game.process().sendSignal(SIGCONT);
     EXPECT_TRUE(restored) << "openbox did not give the focus back";
@@ -145,7 +131,7 @@ TEST_F(PausedWindowTest, UncoveredItShowsItsLastFrameAndThenGlidesOn) {
     // Every frame of the glide after where it stood, in order: none skipped, none repeated.
     // A frame lasts a sixtieth of a second, too short for the harness to be sure of reading
     // each one on a busy machine, so the game is let through one frame at a time.
-    seen = stepThroughTheGlide(*game, *stoodAt);
+    seen = stepThroughTheGlide(*game);
     if (!seen) {
       ASSERT_TRUE(walkBackToStart(*game, "Right", {kStartX + kTile}));
     }

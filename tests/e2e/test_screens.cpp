@@ -9,7 +9,9 @@ namespace {
 
 class ScreensTest : public GameTest {};
 
-// A held key is counted once: hold past the X server's auto-repeat delay (~660 ms).
+// A held key is counted once: hold past the X server's auto-repeat delay (~660 ms). The time is
+// the check: the server repeats by the clock. A frame then reads every repeat sent meanwhile
+// before the screen is looked at, however slowly the game ran.
 constexpr auto kLongHold = 1000ms;
 
 TEST_F(ScreensTest, ReturnCyclesTitleConquestTerminalAndTheConquestScreenStartsAfresh) {
@@ -111,6 +113,7 @@ TEST_F(ScreensTest, HoldingReturnSwitchesOnceNotRoundTheCycle) {
   const auto held = std::chrono::steady_clock::now();
   EXPECT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "conquest while Return is held"));
   std::this_thread::sleep_until(held + kLongHold);
+  ASSERT_TRUE(game->frameHasSeenKeys()) << "no frame read the keys after the hold";
   EXPECT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "conquest after a 1 s hold"));
   ASSERT_TRUE(game->releaseKey("Return")) << "no frame read Return up";
   EXPECT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "conquest after release"));
@@ -125,6 +128,7 @@ TEST_F(ScreensTest, HoldingAnArrowMovesOneTile) {
   game->keyDown("Right");
   const auto held = std::chrono::steady_clock::now();
   std::this_thread::sleep_until(held + kLongHold);
+  ASSERT_TRUE(game->frameHasSeenKeys()) << "no frame read the keys after the hold";
   EXPECT_TRUE(showsSteadily(*game, screens_->conquest(kStartX + kTile), "one tile, still held"));
   ASSERT_TRUE(game->releaseKey("Right")) << "no frame read Right up";
   EXPECT_TRUE(showsSteadily(*game, screens_->conquest(kStartX + kTile), "one tile after release"));
