@@ -51,34 +51,27 @@ LD_PRELOAD="$build/bench/libquillmoor_present_shim.so${LD_PRELOAD:+:$LD_PRELOAD}
   "$build/quillmoor_test_game" &
 game_pid=$!
 
-# Frames presented so far; the shim's "repaint" lines (a covered window drawn again) are not.
-frames_so_far() {
-  if [ -f "$presents" ]; then grep -c '^[0-9]' "$presents" || true; else echo 0; fi
+# lines_so_far PATTERN: how many of the present shim's log lines match PATTERN so far.
+lines_so_far() {
+  if [ -f "$presents" ]; then grep -c "$1" "$presents" || true; else echo 0; fi
 }
-# after_frames COUNT MORE: true once the game has presented MORE frames after COUNT, false
-# when a minute passes first.
-after_frames() {
+# after_lines PATTERN COUNT MORE: true once MORE lines matching PATTERN have come after COUNT,
+# false when a minute passes first.
+after_lines() {
   for _ in $(seq 600); do
-    [ "$(frames_so_far)" -ge $(($1 + $2)) ] && return 0
+    [ "$(lines_so_far "$1")" -ge $(($2 + $3)) ] && return 0
     sleep 0.1
   done
   return 1
 }
-# Turns of the game's loop so far: the shim's "turn" lines, one each time the game has taken
-# every event it had. They come whether the frame is drawn or not (a frame that shows nothing
-# new need not be), so they are what a key waits on.
-turns_so_far() {
-  if [ -f "$presents" ]; then grep -c '^turn ' "$presents" || true; else echo 0; fi
-}
-# after_turns COUNT MORE: true once the game has gone MORE turns after COUNT, false when a
-# minute passes first.
-after_turns() {
-  for _ in $(seq 600); do
-    [ "$(turns_so_far)" -ge $(($1 + $2)) ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
+# Frames presented: the shim's "repaint" lines (a covered window drawn again) are not.
+frames_so_far() { lines_so_far '^[0-9]'; }
+after_frames() { after_lines '^[0-9]' "$@"; }
+# Turns of the game's loop: the shim's "turn" lines, one each time the game has taken every
+# event it had. They come whether the frame is drawn or not (a frame that shows nothing new
+# need not be), so they are what a key waits on.
+turns_so_far() { lines_so_far '^turn '; }
+after_turns() { after_lines '^turn ' "$@"; }
 # key_until_read down|up KEY: the key goes down or up, and stays so until a frame has read
 # it. The count is taken once the event is sent: the next turn may have taken its events
 # before it came, the one after took it, and the third ends the frame after the one that
