@@ -558,41 +558,74 @@ def canvas_without_the_keyboard_no_frame_runs_until_clicked(c):
 # The single-copy check as the browser offers it: Web Locks, or, where a stand-in script has
 # removed them (as on a page from a network address over plain http), the broadcast channel
 # the game falls back to.
-NO_WEB_LOCKS = "delete Navigator.prototype.locks;"
-SINGLE_COPY_CHECKS = [("Web Locks", None), ("a broadcast channel", NO_WEB_LOCKS)]
-# In the second tab: the time the starting page waits for an answer on the broadcast channel
-# (the timer it sets right after asking) ends only once the running tab's answer has come, or
-# after a minute. The first tab, just sent to the background on a busy machine, may answer
-# later than a phone's tab would; the case is about what the page does with the answer.
-ANSWER_AWAITED = """
+#
+# Without Web Locks a starting tab claims the game on the channel and listens for a while (the
+# timer it sets right after claiming): the tabs that started with it, or one already playing,
+# answer within that time on a phone. On a busy machine a tab may answer later, and the case
+# is about what the pages do with the claims and answers, not how soon they come: so each tab
+# records in the site's storage the claims it makes, while it still listens or plays (until
+# its channel closes or the page goes), and a tab's time for listening ends only once it has
+# heard every claim made before that time ended by a tab still there, or has given way. (It
+# gives up after a minute, and the case then fails on what the tabs decided.)
+CLAIMS_HEARD = """
 (() => {
   const Channel = window.BroadcastChannel;
   const setTimer = window.setTimeout;
+  const key = 'quillmoor-test-claims';
+  const claims = () => JSON.parse(localStorage.getItem(key) || '{}');
+  const change = (how) => {
+    const all = claims();
+    how(all);
+    localStorage.setItem(key, JSON.stringify(all));
+  };
   let asking = null;
   window.BroadcastChannel = class extends Channel {
+    constructor(...names) {
+      super(...names);
+      this.heard = new Set();
+    }
+    // A claim counts as heard once the page's own handler has taken it.
+    set onmessage(handler) {
+      super.onmessage = handler && ((event) => {
+        handler(event);
+        if (event.data && event.data.claim) {
+          this.heard.add(event.data.claim);
+        }
+      });
+    }
+    get onmessage() {
+      return super.onmessage;
+    }
     postMessage(message) {
       if (message && message.kind === 'claim' && !message.answer) {
-        asking = this;
+        const mine = message.claim;
+        const heard = this.heard;
+        const gone = () => change((all) => { delete all[mine]; });
+        this.close = () => { gone(); Channel.prototype.close.call(this); };
+        window.addEventListener('pagehide', gone);
+        asking = {mine, heard, at: Date.now()};
+        change((all) => { all[mine] = asking.at; });
       }
       return super.postMessage(message);
     }
   };
-  window.setTimeout = function (callback, ...rest) {
-    const channel = asking;
+  window.setTimeout = function (callback, delay, ...rest) {
+    const claim = asking;
     asking = null;
-    if (!channel) {
-      return setTimer(callback, ...rest);
+    if (!claim) {
+      return setTimer(callback, delay, ...rest);
     }
-    let answered = false;
-    channel.addEventListener('message', (event) => {
-      answered = answered || (event.data && event.data.kind === 'running');
-    });
-    const giveUpAt = performance.now() + 60000;
-    const whenAnswered = () => answered || performance.now() > giveUpAt
-        ? callback() : setTimer(whenAnswered, 20);
-    return setTimer(whenAnswered, ...rest);
+    const endsAt = claim.at + delay;
+    const giveUpAt = Date.now() + 60000;
+    const allHeard = () => Object.entries(claims()).every(([other, at]) =>
+        other === claim.mine || at > endsAt || claim.heard.has(other));
+    const whenHeard = () => Module.gameLockRefused || allHeard() || Date.now() > giveUpAt
+        ? callback() : setTimer(whenHeard, 20);
+    return setTimer(whenHeard, delay);
   };
 })();"""
+NO_WEB_LOCKS = "delete Navigator.prototype.locks;" + CLAIMS_HEARD
+SINGLE_COPY_CHECKS = [("Web Locks", None), ("a broadcast channel", NO_WEB_LOCKS)]
 
 
 @case
@@ -608,7 +641,7 @@ def second_tab_refused(c):
         c.browser.new_tab()
         try:
             if stand_in:
-                c.browser.before_page_scripts(stand_in + ANSWER_AWAITED)
+                c.browser.before_page_scripts(stand_in)
             c.browser.open(c.url)
             status = wait_while_downloading(c.browser, c.browser.exit_status)
             check(status == -1, f"exit status -1 in the second tab ({kind})", status)
