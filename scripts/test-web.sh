@@ -13,6 +13,14 @@ source "$root/scripts/e2e-suite.sh"
 needs WEB_TEST
 "$root/scripts/build-web.sh" >/dev/null
 
+# A second run in this tree waits for the first: both would unpack the site into one folder,
+# write their screenshots into one, and start the engines' X server from one.
+exec {suite_lock}>"$root/build-web/.test-web-lock"
+if ! flock --nonblock "$suite_lock"; then
+  echo "another run of the browser suite in this tree holds build-web/.test-web-lock; waiting for it"
+  flock "$suite_lock"
+fi
+
 # The frame checker shares the desktop end-to-end tests' composing of the expected frames.
 build_in_suite_tree quillmoor_web_frame_check
 # shellcheck disable=SC2154  # set by the sourced e2e-suite.sh
@@ -30,10 +38,11 @@ status=0
 # The player cases again in WebKit and Firefox (tests/web/engines.py). WebKit's MiniBrowser
 # has no headless mode: it opens its windows on an X server of its own, without a window
 # manager (openbox leaves a second window of the browser behind the first, its page hidden).
+# It is not to keep the suite's lock, should it outlive the run.
 mkdir -p "$root/build-web/engines-desktop"
 displays="$root/build-web/engines-desktop/display-number"
 : >"$displays"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displays" \
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displays" {suite_lock}>&- \
   2>"$root/build-web/engines-desktop/xvfb.log" &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null || true' EXIT
