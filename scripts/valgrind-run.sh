@@ -87,9 +87,11 @@ timeout 300 xdotool search --sync --onlyvisible --name '^Quillmoor$' >/dev/null
 after_frames 0 1 || { echo "the game's window showed, but no frame within a minute" >&2; exit 1; }
 window=$(xdotool search --onlyvisible --name '^Quillmoor$' | head -n1)
 xdotool windowactivate --sync "$window"
-# A window without the keyboard draws no frames: frames again mean the game has it.
-after_frames "$(frames_so_far)" 2 ||
-  { echo "the game drew no frame within a minute of its window being activated" >&2; exit 1; }
+# A window without the keyboard runs no frame (the game sleeps in its event wait, which logs
+# no turn): turns again mean the game has it. (A frame on the still title screen need not
+# present anything, so frames are no sign here.)
+after_turns "$(turns_so_far)" 2 ||
+  { echo "the game ran no frame within a minute of its window being activated" >&2; exit 1; }
 
 tap() {  # key name: a press and release, each read by a frame
   key_until_read down "$1" && key_until_read up "$1" ||

@@ -232,6 +232,8 @@ RunSample measureRun(const Options& options, const Workspace& workspace, const S
   conquestSignature = signature;
 
   RunSample sample;
+  // Not a wait for a step (the conquest screen already shows steadily): the start's own work
+  // (the first frames, the window manager placing the window) is left out of the figures.
   std::this_thread::sleep_for(1s);
   const std::int64_t from = monotonicNanoseconds();
   const double cpuBefore = program.cpuSeconds();
@@ -267,6 +269,8 @@ RunSample measureRun(const Options& options, const Workspace& workspace, const S
   if (!desktop::minimise(*window)) {
     fail(std::string("could not minimise the ") + subject.name);
   }
+  // Not a wait for the program: the window manager's and the X server's own work of
+  // minimising is left out of the figures measured while minimised.
   std::this_thread::sleep_for(1s);
   const std::int64_t minimisedFrom = monotonicNanoseconds();
   const double cpuMinimisedBefore = program.cpuSeconds();
