@@ -562,22 +562,18 @@ def canvas_without_the_keyboard_no_frame_runs_until_clicked(c):
 # Without Web Locks a starting tab claims the game on the channel and listens for a while (the
 # timer it sets right after claiming): the tabs that started with it, or one already playing,
 # answer within that time on a phone. On a busy machine a tab may answer later, and the case
-# is about what the pages do with the claims and answers, not how soon they come: so each tab
-# records in the site's storage the claims it makes, while it still listens or plays (until
-# its channel closes or the page goes), and a tab's time for listening ends only once it has
-# heard every claim made before that time ended by a tab still there, or has given way. (It
-# gives up after a minute, and the case then fails on what the tabs decided.)
+# is about what the pages do with the claims and answers, not how soon they come. So each tab
+# holds a Web Lock of its own, out of the page's sight, named by its claim, from just before
+# its claim goes out until its channel closes or the page goes (the browser lets go of a
+# page's locks however it ends); and a tab's time for listening ends only once its page has
+# taken a claim from every other tab holding such a lock, or has given way. (It gives up after
+# a minute, and the case then fails on what the tabs decided.)
 CLAIMS_HEARD = """
 (() => {
   const Channel = window.BroadcastChannel;
   const setTimer = window.setTimeout;
-  const key = 'quillmoor-test-claims';
-  const claims = () => JSON.parse(localStorage.getItem(key) || '{}');
-  const change = (how) => {
-    const all = claims();
-    how(all);
-    localStorage.setItem(key, JSON.stringify(all));
-  };
+  const locks = navigator.locks;
+  const prefix = 'quillmoor-test-claim ';
   let asking = null;
   window.BroadcastChannel = class extends Channel {
     constructor(...names) {
@@ -597,34 +593,47 @@ CLAIMS_HEARD = """
       return super.onmessage;
     }
     postMessage(message) {
-      if (message && message.kind === 'claim' && !message.answer) {
-        const mine = message.claim;
-        const heard = this.heard;
-        const gone = () => change((all) => { delete all[mine]; });
-        this.close = () => { gone(); Channel.prototype.close.call(this); };
-        window.addEventListener('pagehide', gone);
-        asking = {mine, heard, at: Date.now()};
-        change((all) => { all[mine] = asking.at; });
+      if (!message || message.kind !== 'claim' || message.answer) {
+        return super.postMessage(message);
       }
-      return super.postMessage(message);
+      const claim = {mine: message.claim, heard: this.heard, sent: false};
+      let release = null;
+      this.close = () => {
+        if (release) {
+          release();
+        }
+        Channel.prototype.close.call(this);
+      };
+      locks.request(prefix + claim.mine, () => new Promise((resolve) => {
+        release = resolve;
+        Channel.prototype.postMessage.call(this, message);
+        claim.sent = true;
+      }));
+      asking = claim;
+      return undefined;
     }
   };
-  window.setTimeout = function (callback, delay, ...rest) {
+  window.setTimeout = function (callback, ...rest) {
     const claim = asking;
     asking = null;
     if (!claim) {
-      return setTimer(callback, delay, ...rest);
+      return setTimer(callback, ...rest);
     }
-    const endsAt = claim.at + delay;
     const giveUpAt = Date.now() + 60000;
-    const allHeard = () => Object.entries(claims()).every(([other, at]) =>
-        other === claim.mine || at > endsAt || claim.heard.has(other));
-    const whenHeard = () => Module.gameLockRefused || allHeard() || Date.now() > giveUpAt
-        ? callback() : setTimer(whenHeard, 20);
-    return setTimer(whenHeard, delay);
+    const whenHeard = async () => {
+      const claimants = !claim.sent ? null : (await locks.query()).held
+          .filter((lock) => lock.name.startsWith(prefix))
+          .map((lock) => lock.name.slice(prefix.length));
+      const allHeard = claimants !== null &&
+          claimants.every((other) => other === claim.mine || claim.heard.has(other));
+      return Module.gameLockRefused || allHeard || Date.now() > giveUpAt
+          ? callback() : setTimer(whenHeard, 20);
+    };
+    return setTimer(whenHeard, ...rest);
   };
 })();"""
-NO_WEB_LOCKS = "delete Navigator.prototype.locks;" + CLAIMS_HEARD
+# The stand-in keeps Web Locks for itself before the page loses them.
+NO_WEB_LOCKS = CLAIMS_HEARD + "delete Navigator.prototype.locks;"
 SINGLE_COPY_CHECKS = [("Web Locks", None), ("a broadcast channel", NO_WEB_LOCKS)]
 
 
