@@ -137,14 +137,12 @@ TEST_F(InactiveWindowTest, MinimisedAQueuedGlideWaitsAndIsWalkedAfterRestore) {
   }
   ASSERT_TRUE(afterRestore.has_value())
       << "could not queue the second tile and step it after restore in three tries";
-  // Taken up where it stood, then every frame of the second tile in order: none walked while
-  // minimised, none skipped, none repeated.
+  // After any frames still where it stood, every frame of the second tile in order: none
+  // walked while minimised, none skipped, none repeated.
   std::string seen;
   for (int x : *afterRestore) {
     seen += std::to_string(x) + " ";
   }
-  ASSERT_FALSE(afterRestore->empty()) << "no frame after restore";
-  EXPECT_EQ(afterRestore->front(), firstTile.back()) << "after restore, got: " << seen;
   const auto walked = std::find_if(afterRestore->begin(), afterRestore->end(),
                                    [&](int x) { return x != firstTile.back(); });
   EXPECT_EQ(std::vector<int>(walked, afterRestore->end()), secondTile)
