@@ -201,8 +201,8 @@ bool RunningGame::minimise(std::chrono::milliseconds timeout) {
 }
 
 bool RunningGame::restore(std::chrono::milliseconds timeout) {
+  askToRestore();
   XClient& client = session_.client();
-  client.activate(window_);
   return waitFor(timeout,
                  [&] { return client.isViewable(window_) && client.focusedWindow() == window_; });
 }

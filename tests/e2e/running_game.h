@@ -99,6 +99,10 @@ class RunningGame {
   // done it (not for the game to notice).
   bool minimise(std::chrono::milliseconds timeout = kWindowTimeout);
   bool restore(std::chrono::milliseconds timeout = kWindowTimeout);
+  // Asks the window manager to restore the window, without waiting: a stopped Windows build
+  // cannot take the window back under Wine (Wine maps and focuses its windows itself), so a
+  // stopped game is asked first, let through its frames, and `restore` then sees it done.
+  void askToRestore() { session_.client().activate(window_); }
   // Gives the keyboard focus to another window, leaving the game's in view; false when
   // that did not happen in time.
   bool loseFocus(std::chrono::milliseconds timeout = kWindowTimeout);

@@ -119,18 +119,16 @@ TEST_F(InactiveWindowTest, MinimisedAQueuedGlideWaitsAndIsWalkedAfterRestore) {
     ASSERT_TRUE(game->ping()) << "the minimised game did not answer a ping";
     EXPECT_TRUE(presentsNothingFor(*game, 500ms)) << "frames presented while minimised";
 
-    // Restored while stopped, then let through a frame at a time until it stands one tile on.
-    // The restored window is drawn afresh, so the first frames may show it standing where it
-    // was minimised.
+    // Asked to restore while stopped, then let through a frame at a time until it stands one
+    // tile on. The restored window is drawn afresh, so the first frames may show it standing
+    // where it was minimised.
     game->process().sendSignal(SIGSTOP);
-    const bool restored = game->restore();
+    game->askToRestore();
     std::vector<int> positions = {firstTile.back()};
     positions.insert(positions.end(), secondTile.begin(), secondTile.end());
-    if (restored) {
-      afterRestore = stepFrames(*game, secondTile.size() + 3, positions, secondTile.back());
-    }
+    afterRestore = stepFrames(*game, secondTile.size() + 3, positions, secondTile.back());
     game->process().sendSignal(SIGCONT);
-    ASSERT_TRUE(restored) << "openbox did not restore the window";
+    ASSERT_TRUE(game->restore()) << "openbox did not restore the window";
     if (!afterRestore) {
       ASSERT_TRUE(walkBackToStart(*game, "Right", {kStartX + kTile, kStartX + 2 * kTile}));
     }
