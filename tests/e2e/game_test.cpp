@@ -189,18 +189,22 @@ std::optional<int> GameTest::settledProtagonistX(RunningGame& game,
                                                  const std::vector<int>& candidates) {
   const auto deadline = std::chrono::steady_clock::now() + kFrameTimeout;
   while (std::chrono::steady_clock::now() < deadline) {
+    const std::size_t shown = game.framesPresented();
     const std::optional<int> x = protagonistX(game, candidates);
     if (!x) {
       continue;
     }
-    // Still there once three frames updated after the reading have been shown, however
-    // slowly the game runs, it has stopped: every frame of a glide moves it but the one that
-    // ends it (a queued tile starts in the next) and, after a restore, the first frame drawn
-    // afresh, which shows it where it stood.
+    // Still there, and nothing shown, once three frames updated after the reading could have
+    // been shown, however slowly the game runs: it has stopped. Every frame of a glide moves
+    // it but the one that ends it (a queued tile starts in the next) and, after a restore,
+    // the first frame drawn afresh, which shows it where it stood; a game at rest shows no
+    // frame at all. Without the present shim (the Windows build under Wine) frames are told
+    // by their drawings, which a busy X server may put on the screen some frames late: a
+    // reading the same twice may then be a late screen, but not one that nothing changed.
     if (!game.framesHaveRun(3)) {
       return std::nullopt;
     }
-    if (protagonistX(game, candidates) == x) {
+    if (game.framesPresented() == shown && protagonistX(game, candidates) == x) {
       return x;
     }
   }
