@@ -1,8 +1,9 @@
 """The browser suite's cases of offline play: the game kept by its service worker at a first
 visit plays with the server gone; a new build is fetched whole while the old one plays and
-takes over at the next start; a cut update leaves the old one whole; where no worker can
-run, the page plays as without one. Each case serves its own copy from its own server on
-127.0.0.1 (a site of its own, so that what its worker keeps is its alone) and stops it.
+takes over at the next start (Play again, or a start of the page); a cut update leaves the old
+one whole; where no worker can run, the page plays as without one. Each case serves its own
+copy from its own server on 127.0.0.1 (a site of its own, so that what its worker keeps is its
+alone) and stops it.
 
 The builds an update case plays are the suite's game, altered so that each part tells which
 build it came from: the script sets Module.builtAs, the WebAssembly carries a custom section
@@ -247,26 +248,44 @@ def add_to(suite):
                 cleanup()
             c.cleanups.clear()
 
-    @case
-    def an_update_is_fetched_whole_while_the_old_build_plays_and_takes_over_next_start(c):
+    def build_b_waiting_behind_a(c):
+        """Build A kept at a first visit, then B put on the server: the next start plays A to
+        its end while B is fetched whole, and B waits beside a still whole A."""
         site = first_visit(c, [("A", False), ("B", True)])
         site.serve("B")
-        # The next start finds build B on the server: it plays A, and B comes meanwhile.
         plays_build(c, site, "A", opened=lambda: c.browser.driver.refresh())
         wait_for_offline_state(c, "update waiting")
         kept = c.browser.driver.execute_async_script(KEPT_VERSIONS)
         check(sorted(kept) == sorted(site.versions.values()), "both builds kept, A still whole",
               kept)
-        # The start after that plays B, A's files gone; with the server gone, too.
-        c.click_on("#play-again")
+        return site
+
+    def build_b_plays_after(c, site, started):
+        """The game started again by `started` comes as build B and plays it whole (its title
+        black), A's files gone."""
+        started()
         check(wait_until(lambda: c.browser.js(BUILD_SHOWN)[0] == site.versions["B"],
                          suite.SHOW_TIMEOUT), "the page of build B", c.browser.js(BUILD_SHOWN))
         plays_build(c, site, "B", title="black", opened=lambda: None)
         kept = c.browser.driver.execute_async_script(KEPT_VERSIONS)
         check(kept == [site.versions["B"]], "build B alone kept", kept)
         served_by_its_worker(c)
+
+    @case
+    def an_update_is_fetched_whole_while_the_old_build_plays_and_takes_over_next_start(c):
+        site = build_b_waiting_behind_a(c)
+        build_b_plays_after(c, site, lambda: c.click_on("#play-again"))
         site.stop()
         plays_build(c, site, "B", title="black", opened=lambda: c.browser.driver.refresh())
+
+    # A reload of the page's only tab finds B still waiting (the tab it replaces was open as
+    # the reload began): the page, served by A, hands over before it fetches a file and starts
+    # again as B. With the server gone, so that all of B comes from what its worker keeps.
+    @case
+    def a_start_that_finds_a_waiting_build_hands_over_and_plays_that_build_whole(c):
+        site = build_b_waiting_behind_a(c)
+        site.stop()
+        build_b_plays_after(c, site, lambda: c.browser.driver.refresh())
 
     @case
     def an_update_cut_half_way_leaves_the_old_build_whole(c):
