@@ -15,10 +15,16 @@
                  location.protocol !== 'file:';
   Module.offline = 'unavailable';
   // The page's icons and manifest are asked for once the page knows which build serves it.
-  // Fetched through the worker of the build before while a newer one takes over at a start,
-  // they wake that worker, and Chromium then leaves the newer one waiting for minutes.
-  const addIconsAndManifest = () => document.head.appendChild(
-      document.importNode(document.getElementById('head-links').content, true));
+  // A newer build that takes over at a start does so once the worker of the build before has
+  // stopped, which Chromium has it do at once. A fetch that reaches that worker as it stops
+  // (these, or the browser's own look for /favicon.ico, which the stand-in icon in the head
+  // spares) starts it again like any other start, and the newer one is left waiting for
+  // minutes.
+  const addIconsAndManifest = () => {
+    document.getElementById('icon-until-known').remove();
+    document.head.appendChild(
+        document.importNode(document.getElementById('head-links').content, true));
+  };
   if (!usable) {
     addIconsAndManifest();
     Module.mayFetchGameFiles = Promise.resolve();
@@ -34,9 +40,8 @@
   Module.filesAreOneBuilds = () => workers.controller === servedBy;
 
   // How long a build that said it takes over may take to do so. Chromium can leave it
-  // waiting for minutes when the build before it is woken meanwhile (as by a fetch the
-  // browser makes for the page on its own): the page then goes on as it is, and a takeover
-  // that comes later is caught by filesAreOneBuilds.
+  // waiting for minutes when the build before it is woken meanwhile: the page then goes on as
+  // it is, and a takeover that comes later is caught by filesAreOneBuilds.
   const takeOverWithinMs = 2000;
 
   // A worker whose build was fetched whole and waits, asked to take over; settles once it has,
