@@ -166,7 +166,10 @@ class Browser:
         return self.js("return window.Module ? Module.exitStatus : undefined")
 
     def message(self):
-        return self.js("return document.getElementById('message').textContent")
+        """The page's status line; None while a new page is loading and has none yet (as
+        after Retry or Play again, which start the page again)."""
+        return self.js("const line = document.getElementById('message');"
+                       "return line ? line.textContent : null")
 
     def _window(self):
         return self.cdp("Browser.getWindowForTarget")["windowId"]

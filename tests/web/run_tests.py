@@ -367,14 +367,13 @@ def wait_while_downloading(browser, condition):
     (with condition()'s last value) only once the page's status line has stood still for
     SHOW_TIMEOUT, so a slowed network or a busy machine does not eat the time of the frames
     that follow it."""
-    line = "return document.getElementById('message').textContent"
-    last = browser.js(line)
+    last = browser.message()
     deadline = time.monotonic() + SHOW_TIMEOUT
     while True:
         value = condition()
         if value or time.monotonic() >= deadline:
             return value
-        now = browser.js(line)
+        now = browser.message()
         if now != last:
             last, deadline = now, time.monotonic() + SHOW_TIMEOUT
         time.sleep(0.05)
