@@ -138,7 +138,7 @@ class Firefox:
                 pass  # asked while the old page went and the new one came
             if time.monotonic() > deadline:
                 raise MarionetteError(f"the page did not load again within {timeout} s")
-            time.sleep(0.05)
+            time.sleep(0.05)  # the poll's interval: the wait is for the new page's load
 
     def execute_script(self, script, *args):
         return self.command("WebDriver:ExecuteScript", {"script": script, "args": list(args)})
