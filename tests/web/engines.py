@@ -2,9 +2,9 @@
 browser on an iPhone; here Debian's WebKitGTK MiniBrowser, driven by webkit2gtk-driver through
 Selenium, WebGL on, on the X display it is given) and Firefox (Debian's firefox-esr headless,
 driven over Marionette by tests/web/marionette.py; it has no WebGL here, so the page takes its
-software path). The cases are run_tests.py's own, named in a table; each runs in a fresh
-browser with a fresh profile. A case an engine cannot run is skipped with its reason.
-Prints PASS, FAIL or SKIP per engine and case and a closing
+software path). The cases are the Chromium suite's own (the files of suite.AREAS), named in a
+table; each runs in a fresh browser with a fresh profile. A case an engine cannot run is
+skipped with its reason. Prints PASS, FAIL or SKIP per engine and case and a closing
 "engines: N passed, N failed, N skipped" line; exits non-zero when a case fails.
 
 Usage: /usr/bin/python3 tests/web/engines.py --site DIR --frame-check TOOL --images DIR
@@ -19,7 +19,7 @@ import sys
 import time
 import traceback
 
-import run_tests as suite  # noqa: E402  (its cases, steps, server and frame checker)
+import suite  # (the browser suite's cases, steps, server and frame checker)
 import offline_cases
 import stamp_build
 from browser import LAN_NAME_ADDRESS, Browser
@@ -270,6 +270,7 @@ def run_case(engine_class, name, artifacts, url, checker, site):
 
 
 def main():
+    suite.load_cases()
     arguments, served = suite.parse_arguments()
     carry_scripts(arguments.site, os.path.join(served, "site"))
     servers, url = suite.serve_site(served)

@@ -24,6 +24,8 @@ import serve
 import stamp_build
 from browser import LAN_NAME, wait_until
 from inputs import Key
+from suite import (PORTS, SHOW_TIMEOUT, START, FaultyHandler, blank_title_image, case, check,
+                   serving_with_fault)
 
 # Which build's WebAssembly the page started: the custom section "quillmoor-build" of the
 # module it instantiated.
@@ -71,11 +73,11 @@ def wasm_with_section(wasm, name, payload):
     return wasm + b"\0" + leb128(len(content)) + content
 
 
-def make_build(suite, site, folder, marker, black_title):
+def make_build(site, folder, marker, black_title):
     """A copy of the built site as build `marker`; returns its version."""
     shutil.copytree(site, folder)
     if black_title:
-        suite.blank_title_image(folder)
+        blank_title_image(folder)
     for name, alter in [
             ("quillmoor.js", lambda js: js + f"\nModule.builtAs = '{marker}';\n".encode()),
             ("quillmoor.wasm",
@@ -96,18 +98,18 @@ class OwnSite:
     `game/` in `requests`; a file named in `answered_once` ({name: marker}) is answered once
     with that build's copy, as a host half-way through putting a build up may answer."""
 
-    def __init__(self, suite, c, builds):
+    def __init__(self, c, builds):
         self.root = tempfile.mkdtemp(prefix="served-", dir=c.folder)
         self.versions = {}
         for marker, black_title in builds:
-            self.versions[marker] = make_build(suite, c.site, os.path.join(self.root, marker),
-                                               marker, black_title)
+            self.versions[marker] = make_build(c.site, os.path.join(self.root, marker), marker,
+                                               black_title)
         self.serve(builds[0][0])
         self.requests = collections.Counter()
         self.answered_once = {}
         site = self
 
-        class Handler(suite.FaultyHandler):
+        class Handler(FaultyHandler):
             def do_GET(self):  # pylint: disable=invalid-name
                 folder, _, name = self.path.split("?")[0].rpartition("/")
                 if folder == "/game":
@@ -136,206 +138,220 @@ class OwnSite:
             self.running = False
 
 
-def add_to(suite):
-    """Adds the cases to the suite (run_tests.py), whose case, check and steps they use."""
-    case, check, start = suite.case, suite.check, suite.START
+def wait_for_offline_state(c, state):
+    seen = wait_until(lambda: c.browser.js(OFFLINE_STATE) == state, SHOW_TIMEOUT)
+    check(seen, f"the page's offline copy {state!r}", c.browser.js(OFFLINE_STATE))
 
-    def wait_for_offline_state(c, state):
-        seen = wait_until(lambda: c.browser.js(OFFLINE_STATE) == state, suite.SHOW_TIMEOUT)
-        check(seen, f"the page's offline copy {state!r}", c.browser.js(OFFLINE_STATE))
 
-    def served_by_its_worker(c):
-        """Only a page its worker serves leaves the next start to the kept copy once the
-        server stops."""
-        check(c.browser.js("return navigator.serviceWorker.controller !== null"),
-              "the page served by its worker", "served from the network")
+def served_by_its_worker(c):
+    """Only a page its worker serves leaves the next start to the kept copy once the
+    server stops."""
+    check(c.browser.js("return navigator.serviceWorker.controller !== null"),
+          "the page served by its worker", "served from the network")
 
-    def plays_build(c, site, marker, title="title", url=None, opened=None):
-        """The page opened (by `opened`, else at url) plays build `marker` whole, from its
-        title to the conquest screen; then Escape ends it, which frees the single-copy lock."""
-        if opened:
-            opened()
-            check(wait_until(c.browser.frames_shown, suite.SHOW_TIMEOUT),
-                  "the game shows frames", c.browser.message())
-        else:
-            c.open_game(url or site.url)
-        c.shows(title)
-        shown = c.browser.js(BUILD_SHOWN)
-        check(shown == [site.versions[marker], marker, marker],
-              f"the page, its script and its WebAssembly all of build {marker}", shown)
-        c.plays([(Key("Enter"), "conquest", start)])
-        c.press(Key("Escape"), until=lambda: c.browser.exit_status() is not None)
-        check(c.browser.exit_status() == 0, "the game ended by Escape", c.browser.exit_status())
 
-    def first_visit(c, builds=(("A", False),), answered_once=None):
-        c.before_page_scripts(WASM_BUILD_RECORDER)
-        site = OwnSite(suite, c, list(builds))
-        site.answered_once.update(answered_once or {})
-        c.open_game(site.url)
-        wait_for_offline_state(c, "ready")
-        check(c.shown("#offline-note"), "the page saying the game now plays offline",
-              c.browser.js("return document.getElementById('offline-note').outerHTML"))
-        return site
+def plays_build(c, site, marker, title="title", url=None, opened=None):
+    """The page opened (by `opened`, else at url) plays build `marker` whole, from its
+    title to the conquest screen; then Escape ends it, which frees the single-copy lock."""
+    if opened:
+        opened()
+        check(wait_until(c.browser.frames_shown, SHOW_TIMEOUT),
+              "the game shows frames", c.browser.message())
+    else:
+        c.open_game(url or site.url)
+    c.shows(title)
+    shown = c.browser.js(BUILD_SHOWN)
+    check(shown == [site.versions[marker], marker, marker],
+          f"the page, its script and its WebAssembly all of build {marker}", shown)
+    c.plays([(Key("Enter"), "conquest", START)])
+    c.press(Key("Escape"), until=lambda: c.browser.exit_status() is not None)
+    check(c.browser.exit_status() == 0, "the game ended by Escape", c.browser.exit_status())
 
-    def in_a_new_tab(c, url):
-        first = c.browser.driver.current_window_handle
 
-        def back():
-            c.browser.driver.close()
-            c.browser.driver.switch_to.window(first)
-        c.browser.new_tab()
-        c.cleanups.append(back)
-        c.browser.before_page_scripts(WASM_BUILD_RECORDER)
-        c.browser.open(url)
+def first_visit(c, builds=(("A", False),), answered_once=None):
+    c.before_page_scripts(WASM_BUILD_RECORDER)
+    site = OwnSite(c, list(builds))
+    site.answered_once.update(answered_once or {})
+    c.open_game(site.url)
+    wait_for_offline_state(c, "ready")
+    check(c.shown("#offline-note"), "the page saying the game now plays offline",
+          c.browser.js("return document.getElementById('offline-note').outerHTML"))
+    return site
 
-    def start_url(c, site):
-        """The manifest's start address, as the page's own manifest gives it."""
-        address = c.browser.driver.execute_async_script(
-            "const done = arguments[0];"
-            "const manifest = new URL('manifest.webmanifest', location.href);"
-            "fetch(manifest).then((r) => r.json())"
-            ".then((m) => done(new URL(m.start_url, manifest).href));")
-        check(address == site.url.rsplit("/", 1)[0] + "/", "the start address the game's folder",
-              address)
-        return address
 
-    # How a player starts the game again once the server is gone.
-    starts = [
-        ("a reload", lambda c, site: c.browser.driver.refresh()),
-        ("a new tab", lambda c, site: in_a_new_tab(c, site.url)),
-        ("the manifest's start address, as from a home screen",
-         lambda c, site: c.browser.open(start_url(c, site))),
-    ]
+def in_a_new_tab(c, url):
+    first = c.browser.driver.current_window_handle
 
-    @case
-    def kept_at_the_first_visit_it_plays_with_the_server_gone(c):
-        site = first_visit(c)
-        plays_build(c, site, "A", opened=lambda: c.browser.driver.refresh())
-        wait_for_offline_state(c, "ready")
-        served_by_its_worker(c)
-        site.stop()
-        for how, opened in starts:
-            plays_build(c, site, "A", opened=lambda: opened(c, site))
-            check(c.browser.js("return document.getElementById('offline-note').hidden"),
-                  f"nothing said again of offline play at {how}", "the note shown")
+    def back():
+        c.browser.driver.close()
+        c.browser.driver.switch_to.window(first)
+    c.browser.new_tab()
+    c.cleanups.append(back)
+    c.browser.before_page_scripts(WASM_BUILD_RECORDER)
+    c.browser.open(url)
 
-    # A first visit's files: as served, and with the page's download of the images answered by
-    # another build's copy, which the worker's install finds there and must not keep.
-    first_visits = [
-        ("as served", {}),
-        ("with another build's images answered to the page", {"quillmoor.data": "B"}),
-    ]
 
-    @case
-    def a_first_visit_fetches_each_file_once_and_keeps_only_this_builds(c):
-        for how, answered_once in first_visits:
-            site = first_visit(c, [("A", False), ("B", True)], answered_once)
-            kept = c.browser.driver.execute_async_script(KEPT_DIGESTS)
-            served = {}
-            for name in kept:
-                with open(os.path.join(site.root, "A", name), "rb") as file:
-                    served[name] = hashlib.sha256(file.read()).hexdigest()
-            check(kept == served and "quillmoor.data" in kept,
-                  f"build A's files kept, {how}", sorted(n for n in kept if kept[n] != served[n]))
-            # Fetched once each, by the page (its own, its download) or by the worker (what
-            # the page has not fetched); again only a copy that was not this build's.
-            requests = {n: count for n, count in site.requests.items() if n != "service-worker.js"}
-            once = {name: 1 + (name in answered_once) for name in kept}
-            check(requests == once, f"each file fetched once over the network, {how}", requests)
-            site.stop()
-            plays_build(c, site, "A", opened=lambda: c.browser.driver.refresh())
-            for cleanup in reversed(c.cleanups):
-                cleanup()
-            c.cleanups.clear()
+def start_url(c, site):
+    """The manifest's start address, as the page's own manifest gives it."""
+    address = c.browser.driver.execute_async_script(
+        "const done = arguments[0];"
+        "const manifest = new URL('manifest.webmanifest', location.href);"
+        "fetch(manifest).then((r) => r.json())"
+        ".then((m) => done(new URL(m.start_url, manifest).href));")
+    check(address == site.url.rsplit("/", 1)[0] + "/", "the start address the game's folder",
+          address)
+    return address
 
-    def build_b_waiting_behind_a(c):
-        """Build A kept at a first visit, then B put on the server: the next start plays A to
-        its end while B is fetched whole, and B waits beside a still whole A."""
-        site = first_visit(c, [("A", False), ("B", True)])
-        site.serve("B")
-        plays_build(c, site, "A", opened=lambda: c.browser.driver.refresh())
-        wait_for_offline_state(c, "update waiting")
-        kept = c.browser.driver.execute_async_script(KEPT_VERSIONS)
-        check(sorted(kept) == sorted(site.versions.values()), "both builds kept, A still whole",
-              kept)
-        return site
 
-    def build_b_plays_after(c, site, started):
-        """The game started again by `started` comes as build B and plays it whole (its title
-        black), A's files gone."""
-        started()
-        check(wait_until(lambda: c.browser.js(BUILD_SHOWN)[0] == site.versions["B"],
-                         suite.SHOW_TIMEOUT), "the page of build B", c.browser.js(BUILD_SHOWN))
-        plays_build(c, site, "B", title="black", opened=lambda: None)
-        kept = c.browser.driver.execute_async_script(KEPT_VERSIONS)
-        check(kept == [site.versions["B"]], "build B alone kept", kept)
-        served_by_its_worker(c)
+# How a player starts the game again once the server is gone.
+starts = [
+    ("a reload", lambda c, site: c.browser.driver.refresh()),
+    ("a new tab", lambda c, site: in_a_new_tab(c, site.url)),
+    ("the manifest's start address, as from a home screen",
+     lambda c, site: c.browser.open(start_url(c, site))),
+]
 
-    @case
-    def an_update_is_fetched_whole_while_the_old_build_plays_and_takes_over_next_start(c):
-        site = build_b_waiting_behind_a(c)
-        build_b_plays_after(c, site, lambda: c.click_on("#play-again"))
-        site.stop()
-        plays_build(c, site, "B", title="black", opened=lambda: c.browser.driver.refresh())
 
-    # A reload of the page's only tab finds B still waiting (the tab it replaces was open as
-    # the reload began): the page, served by A, hands over before it fetches a file and starts
-    # again as B. With the server gone, so that all of B comes from what its worker keeps.
-    @case
-    def a_start_that_finds_a_waiting_build_hands_over_and_plays_that_build_whole(c):
-        site = build_b_waiting_behind_a(c)
-        site.stop()
-        build_b_plays_after(c, site, lambda: c.browser.driver.refresh())
+@case
+def kept_at_the_first_visit_it_plays_with_the_server_gone(c):
+    site = first_visit(c)
+    plays_build(c, site, "A", opened=lambda: c.browser.driver.refresh())
+    wait_for_offline_state(c, "ready")
+    served_by_its_worker(c)
+    site.stop()
+    for how, opened in starts:
+        plays_build(c, site, "A", opened=lambda: opened(c, site))
+        check(c.browser.js("return document.getElementById('offline-note').hidden"),
+              f"nothing said again of offline play at {how}", "the note shown")
 
-    @case
-    def an_update_cut_half_way_leaves_the_old_build_whole(c):
-        site = first_visit(c, [("A", False), ("B", True)])
-        site.serve("B")
-        # (What build A keeps stays: only B's download is cut.)
-        suite.serving_with_fault(c, "quillmoor.wasm", "cut")
-        plays_build(c, site, "A", opened=lambda: c.browser.driver.refresh())
-        wait_for_offline_state(c, "update failed")
-        served_by_its_worker(c)
+
+# A first visit's files: as served, and with the page's download of the images answered by
+# another build's copy, which the worker's install finds there and must not keep.
+first_visits = [
+    ("as served", {}),
+    ("with another build's images answered to the page", {"quillmoor.data": "B"}),
+]
+
+
+@case
+def a_first_visit_fetches_each_file_once_and_keeps_only_this_builds(c):
+    for how, answered_once in first_visits:
+        site = first_visit(c, [("A", False), ("B", True)], answered_once)
+        kept = c.browser.driver.execute_async_script(KEPT_DIGESTS)
+        served = {}
+        for name in kept:
+            with open(os.path.join(site.root, "A", name), "rb") as file:
+                served[name] = hashlib.sha256(file.read()).hexdigest()
+        check(kept == served and "quillmoor.data" in kept,
+              f"build A's files kept, {how}", sorted(n for n in kept if kept[n] != served[n]))
+        # Fetched once each, by the page (its own, its download) or by the worker (what
+        # the page has not fetched); again only a copy that was not this build's.
+        requests = {n: count for n, count in site.requests.items() if n != "service-worker.js"}
+        once = {name: 1 + (name in answered_once) for name in kept}
+        check(requests == once, f"each file fetched once over the network, {how}", requests)
         site.stop()
         plays_build(c, site, "A", opened=lambda: c.browser.driver.refresh())
-        kept = c.browser.driver.execute_async_script(KEPT_VERSIONS)
-        check(kept == [site.versions["A"]], "build A alone kept", kept)
+        for cleanup in reversed(c.cleanups):
+            cleanup()
+        c.cleanups.clear()
 
-    def plays_without_a_worker(c, where, url):
-        """The game at url plays as ever, and nothing is kept or said of offline play."""
-        c.open_game(url)
-        c.shows("title")
-        c.plays([(Key("Enter"), "conquest", start)])
-        state = c.browser.driver.execute_async_script(
-            "const done = arguments[0];"
-            "const kept = navigator.serviceWorker && isSecureContext ?"
-            "  navigator.serviceWorker.getRegistrations() : Promise.resolve([]);"
-            "kept.then((all) => done([Module.offline, all.length,"
-            "  document.getElementById('offline-note').hidden]));")
-        check(state == ["unavailable", 0, True],
-              f"no offline copy and nothing said of it on {where}", state)
-        c.press(Key("Escape"), until=lambda: c.browser.exit_status() is not None)
 
-    @case
-    def from_a_network_address_over_plain_http_the_game_plays_as_ever_without_a_worker(c):
-        # A name of the suite's second loopback address: an address of 127.0.0.0/8 itself
-        # is a secure context, a name the browsers know nothing of is not.
-        plays_without_a_worker(c, "a network address over plain http", c.url.replace(
-            f"127.0.0.1:{suite.PORTS[0]}", f"{LAN_NAME}:{suite.PORTS[1]}"))
+def build_b_waiting_behind_a(c):
+    """Build A kept at a first visit, then B put on the server: the next start plays A to
+    its end while B is fetched whole, and B waits beside a still whole A."""
+    site = first_visit(c, [("A", False), ("B", True)])
+    site.serve("B")
+    plays_build(c, site, "A", opened=lambda: c.browser.driver.refresh())
+    wait_for_offline_state(c, "update waiting")
+    kept = c.browser.driver.execute_async_script(KEPT_VERSIONS)
+    check(sorted(kept) == sorted(site.versions.values()), "both builds kept, A still whole",
+          kept)
+    return site
 
-    # Where the browser has no service worker to give, with what stands for it.
-    no_worker = [
-        ("a browser without service workers", "delete Navigator.prototype.serviceWorker;"),
-        ("a private window refusing storage",
-         "ServiceWorkerContainer.prototype.register = () =>"
-         " Promise.reject(new DOMException('Storage refused', 'SecurityError'));"),
-    ]
 
-    @case
-    def without_service_workers_the_game_plays_as_ever_and_says_nothing_of_offline(c):
-        for where, stand_in in no_worker:
-            c.before_page_scripts(stand_in)
-            plays_without_a_worker(c, where, c.url)
-            for cleanup in reversed(c.cleanups):
-                cleanup()
-            c.cleanups.clear()
+def build_b_plays_after(c, site, started):
+    """The game started again by `started` comes as build B and plays it whole (its title
+    black), A's files gone."""
+    started()
+    check(wait_until(lambda: c.browser.js(BUILD_SHOWN)[0] == site.versions["B"],
+                     SHOW_TIMEOUT), "the page of build B", c.browser.js(BUILD_SHOWN))
+    plays_build(c, site, "B", title="black", opened=lambda: None)
+    kept = c.browser.driver.execute_async_script(KEPT_VERSIONS)
+    check(kept == [site.versions["B"]], "build B alone kept", kept)
+    served_by_its_worker(c)
+
+
+@case
+def an_update_is_fetched_whole_while_the_old_build_plays_and_takes_over_next_start(c):
+    site = build_b_waiting_behind_a(c)
+    build_b_plays_after(c, site, lambda: c.click_on("#play-again"))
+    site.stop()
+    plays_build(c, site, "B", title="black", opened=lambda: c.browser.driver.refresh())
+
+
+# A reload of the page's only tab finds B still waiting (the tab it replaces was open as
+# the reload began): the page, served by A, hands over before it fetches a file and starts
+# again as B. With the server gone, so that all of B comes from what its worker keeps.
+@case
+def a_start_that_finds_a_waiting_build_hands_over_and_plays_that_build_whole(c):
+    site = build_b_waiting_behind_a(c)
+    site.stop()
+    build_b_plays_after(c, site, lambda: c.browser.driver.refresh())
+
+
+@case
+def an_update_cut_half_way_leaves_the_old_build_whole(c):
+    site = first_visit(c, [("A", False), ("B", True)])
+    site.serve("B")
+    # (What build A keeps stays: only B's download is cut.)
+    serving_with_fault(c, "quillmoor.wasm", "cut")
+    plays_build(c, site, "A", opened=lambda: c.browser.driver.refresh())
+    wait_for_offline_state(c, "update failed")
+    served_by_its_worker(c)
+    site.stop()
+    plays_build(c, site, "A", opened=lambda: c.browser.driver.refresh())
+    kept = c.browser.driver.execute_async_script(KEPT_VERSIONS)
+    check(kept == [site.versions["A"]], "build A alone kept", kept)
+
+
+def plays_without_a_worker(c, where, url):
+    """The game at url plays as ever, and nothing is kept or said of offline play."""
+    c.open_game(url)
+    c.shows("title")
+    c.plays([(Key("Enter"), "conquest", START)])
+    state = c.browser.driver.execute_async_script(
+        "const done = arguments[0];"
+        "const kept = navigator.serviceWorker && isSecureContext ?"
+        "  navigator.serviceWorker.getRegistrations() : Promise.resolve([]);"
+        "kept.then((all) => done([Module.offline, all.length,"
+        "  document.getElementById('offline-note').hidden]));")
+    check(state == ["unavailable", 0, True],
+          f"no offline copy and nothing said of it on {where}", state)
+    c.press(Key("Escape"), until=lambda: c.browser.exit_status() is not None)
+
+
+@case
+def from_a_network_address_over_plain_http_the_game_plays_as_ever_without_a_worker(c):
+    # A name of the suite's second loopback address: an address of 127.0.0.0/8 itself
+    # is a secure context, a name the browsers know nothing of is not.
+    plays_without_a_worker(c, "a network address over plain http", c.url.replace(
+        f"127.0.0.1:{PORTS[0]}", f"{LAN_NAME}:{PORTS[1]}"))
+
+
+# Where the browser has no service worker to give, with what stands for it.
+no_worker = [
+    ("a browser without service workers", "delete Navigator.prototype.serviceWorker;"),
+    ("a private window refusing storage",
+     "ServiceWorkerContainer.prototype.register = () =>"
+     " Promise.reject(new DOMException('Storage refused', 'SecurityError'));"),
+]
+
+
+@case
+def without_service_workers_the_game_plays_as_ever_and_says_nothing_of_offline(c):
+    for where, stand_in in no_worker:
+        c.before_page_scripts(stand_in)
+        plays_without_a_worker(c, where, c.url)
+        for cleanup in reversed(c.cleanups):
+            cleanup()
+        c.cleanups.clear()
