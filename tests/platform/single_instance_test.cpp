@@ -1,8 +1,9 @@
 // The single-copy lock between processes: refused while held, free once the holder dies
 // (even by SIGKILL), found by every copy of one user whatever their environments, never
 // taken in a directory another user could tamper with nor split by someone who held a place
-// for a while, had on a read-only home and beside a home with no locks, and a lock that
-// cannot be made told apart from one another copy holds, with the reason it could not be made.
+// for a while, had on a read-only home, beside a full disk or a home with no locks and under a
+// strict umask, and a lock that cannot be made told apart from one another copy holds, with the
+// reason it could not be made.
 #include <SDL_error.h>
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -467,6 +469,13 @@ bool madeReadOnly(const fs::path& place) {
          mount(nullptr, place.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
 }
 
+// Run in a child: `place` becomes a full file system for the child alone: no file more can be
+// made on it.
+bool madeFull(const fs::path& place) {
+  return inMountNamespaceOfItsOwn() &&
+         mount("quillmoor-test", place.c_str(), "tmpfs", 0, "nr_inodes=1,mode=0700") == 0;
+}
+
 // The file system under this directory refuses every flock with ENOLCK, as a home on NFS
 // does with no lock daemon (the flock wrapped below, in this process and its children).
 std::string withoutLockDaemon;
@@ -607,6 +616,8 @@ INSTANTIATE_TEST_SUITE_P(
                     kInTemporary, true, madeReadOnly},
         PlantedCase{"CacheRefusesLocks", nothing, nothing, nothing, kInTemporary, false,
                     refusesLocks},
+        PlantedCase{"CacheIsFull", nothing, nothing, ourPrivateDirectory, kInTemporary, true,
+                    madeFull},
         // The login manager's runtime directory: used as it stands, never made.
         PlantedCase{"OurRuntimeDirectoryExists", nothing, ourPrivateDirectory, nothing,
                     kInTemporary | kInRuntime | kInCache, false},
@@ -757,6 +768,132 @@ TEST_F(SingleInstanceLock, APlaceThatCannotBeMadeIsReportedWithMkdirsReason) {
     EXPECT_NE(attempt.error.find(place), std::string::npos) << attempt.error;
     EXPECT_NE(attempt.error.find(std::strerror(c.error)), std::string::npos) << attempt.error;
     EXPECT_EQ(attempt.error.find(std::strerror(ENOENT)), std::string::npos) << attempt.error;
+  }
+}
+
+// The player a umask row runs as: root searches and writes any directory whatever its mode,
+// so a test run as root plays these rows as another user.
+uid_t thePlayer() {
+  return geteuid() == 0 ? kStranger : geteuid();
+}
+
+// Hands `path` to the player the umask rows run as, with this mode.
+void leaveForThePlayer(const fs::path& path, mode_t mode) {
+  fs::create_directories(path);
+  if (chmod(path.c_str(), mode) != 0 || lchown(path.c_str(), thePlayer(), thePlayer()) != 0) {
+    ADD_FAILURE() << "cannot hand " << path << " to uid " << thePlayer();
+  }
+}
+
+// A mode's permission bits; 07777 when nothing is there.
+mode_t modeOf(const fs::path& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 07777;
+}
+
+std::string describedMode(const fs::path& path) {
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(modeOf(path)));
+  return modeOf(path) == 07777 ? " not there" : std::string(" mode ") + mode;
+}
+
+// mkdir's mode is cut by the umask: under a strict one the game's own folder would lack the
+// owner's search and write bits, and every later start would meet it so. Each start here
+// ends before the next begins, as a player's starts do.
+TEST_F(SingleInstanceLock, AStrictUmaskNeverKeepsTheGameFromStarting) {
+  struct Case {
+    const char* what;
+    int leftInTemporary;         // the mode of the player's folder an earlier start left; -1: none
+    int lockFileLeft;            // the mode of the lock file left in it; -1: none
+    std::vector<mode_t> umasks;  // one start under each, one after the other
+    unsigned expected;           // where each start holds the lock
+    bool temporaryReadOnly;      // the folder left is on a read-only mount: it cannot be mended
+  };
+  // The row needing root comes last: without root the test stops there as skipped.
+  const Case cases[] = {
+      {"made under umask 0177", -1, -1, {0177}, kInTemporary | kInCache, false},
+      {"made under umask 0177, then started under 022",
+       -1,
+       -1,
+       {0177, 022},
+       kInTemporary | kInCache,
+       false},
+      {"made under umask 0777, then started under 022",
+       -1,
+       -1,
+       {0777, 022},
+       kInTemporary | kInCache,
+       false},
+      {"left at 0600 by an earlier start", 0600, -1, {022}, kInTemporary | kInCache, false},
+      {"left at 0000 by an earlier start", 0000, -1, {0177}, kInTemporary | kInCache, false},
+      {"a lock file left at 0000", 0700, 0000, {022}, kInTemporary | kInCache, false},
+      {"left at 0600 on a read-only mount", 0600, -1, {022}, kInCache, true},
+  };
+  // The player's own tree under the test's directory, which the player may pass through.
+  chmod(root_.c_str(), 0711);
+  const fs::path playersRoot = root_ / "player";
+  std::vector<LockPlace> places = lockPlacesFor(thePlayer(), "/home", "testhost");
+  for (LockPlace& place : places) {
+    place.directory.insert(0, playersRoot.string());
+  }
+  const fs::path temporary = places.at(0).directory;
+  const fs::path cache = places.at(2).directory;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.temporaryReadOnly && geteuid() != 0) {
+      GTEST_SKIP() << "the last row needs root to mount a read-only file system";
+    }
+    fs::remove_all(playersRoot);
+    for (const fs::path& made : {playersRoot, playersRoot / "tmp", playersRoot / "home"}) {
+      leaveForThePlayer(made, 0700);
+    }
+    if (c.lockFileLeft >= 0) {
+      leaveForThePlayer(temporary, 0700);
+      const fs::path lockFile = temporary / "quillmoor.lock";
+      std::ofstream(lockFile).close();
+      if (chmod(lockFile.c_str(), static_cast<mode_t>(c.lockFileLeft)) != 0 ||
+          lchown(lockFile.c_str(), thePlayer(), thePlayer()) != 0) {
+        ADD_FAILURE() << "cannot hand " << lockFile << " to uid " << thePlayer();
+      }
+    }
+    if (c.leftInTemporary >= 0) {
+      leaveForThePlayer(temporary, static_cast<mode_t>(c.leftInTemporary));
+    }
+    for (const mode_t umaskOfThisStart : c.umasks) {
+      char umaskName[16];
+      std::snprintf(umaskName, sizeof umaskName, "umask %04o",
+                    static_cast<unsigned>(umaskOfThisStart));
+      SCOPED_TRACE(umaskName);
+      const Attempt attempt = attemptInChild([&] {
+        if (c.temporaryReadOnly && !madeReadOnly(temporary)) {
+          SDL_SetError("could not mount %s read-only: %s", temporary.c_str(), std::strerror(errno));
+          return LockOutcome::kCannotLock;
+        }
+        if (!actAsAStranger()) {
+          SDL_SetError("could not become uid %u: %s", kStranger, std::strerror(errno));
+          return LockOutcome::kCannotLock;
+        }
+        umask(umaskOfThisStart);
+        std::vector<int> held;
+        const LockOutcome outcome = lockInEveryPrivateDirectory(places, held);
+        if (outcome == LockOutcome::kTaken) {
+          SDL_SetError("%u", placesHeld(places));
+        }
+        return outcome;
+      });
+      const unsigned got =
+          attempt.outcome == LockOutcome::kTaken ? std::stoul(attempt.error) : kRefused;
+      EXPECT_EQ(got, c.expected) << "expected the lock in " << nameOf(c.expected) << ", got "
+                                 << nameOf(got) << " " << attempt.error;
+    }
+    if (!c.temporaryReadOnly) {
+      EXPECT_EQ(modeOf(temporary), 0700u) << temporary << describedMode(temporary);
+      EXPECT_EQ(modeOf(temporary / "quillmoor.lock"), 0600u)
+          << temporary / "quillmoor.lock" << describedMode(temporary / "quillmoor.lock");
+    }
+    for (const fs::path& made : {cache.parent_path().parent_path(), cache.parent_path(), cache}) {
+      EXPECT_EQ(modeOf(made), 0700u) << made << describedMode(made);
+    }
   }
 }
 

@@ -28,12 +28,14 @@ struct LockPlace {
 std::vector<LockPlace> lockPlacesFor(uid_t user, const char* accountHome, const char* hostName);
 
 // Locks the lock file in every one of `places` that is, or can be made, a directory of this
-// user's that nobody else may write to, and in which a lock can be had; any other is passed
-// over, so another user can neither take the lock nor keep the game from starting. A copy
-// runs only when no place is held by another, so a place someone else held at one start and
-// gave up by the next cannot let two copies lock two different places. On kTaken,
-// `heldDescriptors` are the open lock files, one per place taken; otherwise it is empty, and
-// on kCannotLock SDL_GetError() names each place and why it failed.
+// user's that nobody else may write to, and in which a lock can be had; what it makes gets its
+// mode (0700, a lock file 0600) whatever the umask, and one of this user's alone that lacks
+// some of its owner's rights gets them back; any other place is passed over, so another user can
+// neither take the lock nor keep the game from starting. A copy runs only when no place is held by
+// another, so a place someone else held at one start and gave up by the next cannot let two copies
+// lock two different places. On kTaken, `heldDescriptors` are the open lock files, one per place
+// taken; otherwise it is empty, and on kCannotLock SDL_GetError() names each place and why it
+// failed.
 LockOutcome lockInEveryPrivateDirectory(const std::vector<LockPlace>& places,
                                         std::vector<int>& heldDescriptors);
 

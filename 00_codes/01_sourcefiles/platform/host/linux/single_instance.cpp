@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -39,20 +40,46 @@ std::string parentOf(const std::string& path) {
   return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
 }
 
+// Makes one directory for this user alone. mkdir's mode is cut by the umask, and a strict
+// one (0177, say) would leave the owner unable to enter it or write in it, and so would every
+// later start find it: the mode is set again once it is made. 0, or what kept it from being
+// made.
+int makeOneForUserAlone(const std::string& path) {
+  if (mkdir(path.c_str(), 0700) != 0) {
+    return errno;
+  }
+  return chmod(path.c_str(), 0700) == 0 ? 0 : errno;
+}
+
 // Makes the directory for this user alone, and whatever is missing above it (as with a fresh
 // home's cache directory). 0, or what kept it from being made.
 int makeForUserAlone(const std::string& path) {
-  if (mkdir(path.c_str(), 0700) == 0) {
-    return 0;
-  }
-  if (errno != ENOENT) {
-    return errno;
+  const int error = makeOneForUserAlone(path);
+  if (error != ENOENT) {
+    return error;
   }
   const int parentError = makeForUserAlone(parentOf(path));
   if (parentError != 0 && parentError != EEXIST) {
     return parentError;
   }
-  return mkdir(path.c_str(), 0700) == 0 ? 0 : errno;
+  return makeOneForUserAlone(path);
+}
+
+// A directory of this user's that nobody else may enter but whose owner lacks some of read,
+// write and search (left so by a start under a strict umask) is given them back: nobody else
+// can have put anything in it. What counts is the directory `directory` holds: the path's
+// mode is changed, then the descriptor's is read again. An empty string, or why it could not
+// be mended.
+std::string giveTheOwnerEveryRight(int directory, const std::string& path, struct stat& info) {
+  if ((info.st_mode & S_IRWXU) == S_IRWXU) {
+    return "";
+  }
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 0777));
+  if (chmod(path.c_str(), 0700) != 0 || fstat(directory, &info) != 0) {
+    return std::string("mode ") + mode + ", which cannot be mended: " + std::strerror(errno);
+  }
+  return (info.st_mode & 0777) == 0700 ? "" : std::string("mode ") + mode + ", which stayed";
 }
 
 // Opens the place's directory without following a symlink at its last component, first
@@ -66,17 +93,23 @@ int openPrivateDirectory(const LockPlace& place, std::string& why) {
     why = std::string("cannot be made: ") + std::strerror(makeError);
     return -1;
   }
+  // O_PATH: a directory its owner may not read (mode 0000) is still opened, to be mended.
   const int directory =
-      open(place.directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      open(place.directory.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (directory < 0) {
     why = std::strerror(errno);
     return -1;
   }
   struct stat info {};
-  if (fstat(directory, &info) != 0 || info.st_uid != geteuid() ||
+  if (fstat(directory, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid() ||
       (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
     close(directory);
     why = "not a directory of this user's alone";
+    return -1;
+  }
+  why = giveTheOwnerEveryRight(directory, place.directory, info);
+  if (!why.empty()) {
+    close(directory);
     return -1;
   }
   return directory;
@@ -87,7 +120,7 @@ enum class PlaceOutcome {
   kTaken,
   kHeldByAnother,
   // No copy can hold a lock here: the lock file is missing and cannot be made (a read-only
-  // home), or the file system has no locks (NFS without its lock daemon).
+  // home, a full disk), or the file system has no locks (NFS without its lock daemon).
   kUnusable,
   // Something is wrong in a directory only this user can write to (a symlink as lock file):
   // running without it would let a second copy run beside one that locked it.
@@ -99,18 +132,38 @@ bool lockFileIsMissing(int directory) {
   return fstatat(directory, kLockFileName, &info, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
 }
 
+// Opens the lock file, made when missing, and gives it mode 0600 whatever the umask: one made
+// under a strict umask (0477, say) would keep every later start from opening it. One left so
+// by an earlier start is mended too: in a directory of this user's alone nobody else can have
+// put it there.
+int openLockFile(int directory) {
+  constexpr int kFlags = O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
+  int lockFile = openat(directory, kLockFileName, kFlags, 0600);
+  if (lockFile < 0 && errno == EACCES) {
+    if (fchmodat(directory, kLockFileName, 0600, 0) != 0) {
+      errno = EACCES;  // what kept the file from opening, not what kept it from being mended
+      return -1;
+    }
+    lockFile = openat(directory, kLockFileName, kFlags, 0600);
+  }
+  struct stat info {};
+  if (lockFile >= 0 && fstat(lockFile, &info) == 0 && (info.st_mode & 0777) != 0600) {
+    // On a read-only file system the mode stays as it is: the file opened, so the lock serves.
+    static_cast<void>(fchmod(lockFile, 0600));
+  }
+  return lockFile;
+}
+
 // The file is opened for reading, since flock needs no more, so a lock file that is there
 // serves on a read-only file system too. It is never unlinked: removing it while another copy
 // waits to open it would let two copies lock two different files of the same name.
 PlaceOutcome lockFileIn(int directory, int& heldDescriptor, std::string& why) {
-  const int lockFile =
-      openat(directory, kLockFileName, O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const int lockFile = openLockFile(directory);
   if (lockFile < 0) {
     const int error = errno;
     why = std::string(kLockFileName) + ": " + std::strerror(error);
-    return (error == EROFS || error == EACCES) && lockFileIsMissing(directory)
-               ? PlaceOutcome::kUnusable
-               : PlaceOutcome::kBroken;
+    // A lock file that is not there is held by nobody, whatever kept it from being made.
+    return lockFileIsMissing(directory) ? PlaceOutcome::kUnusable : PlaceOutcome::kBroken;
   }
   if (flock(lockFile, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
