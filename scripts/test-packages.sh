@@ -34,8 +34,11 @@ fi
 source "$root/scripts/packages.sh"
 source "$root/scripts/e2e-suite.sh"
 needs PACKAGE_TEST
-"$root/scripts/package.sh"
 build_e2e_suite
+# The packaged game locks where a player's copy does: the suite's copies run with those places
+# set apart for them. Where they cannot be and a copy holds the lock, this stops now, naming it.
+"$e2e_lock_places_apart" true
+"$root/scripts/package.sh"
 
 version=$(sed -n 's/^project(Quillmoor VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 deb="$root/dist/quillmoor_${version}_amd64.deb"
@@ -73,7 +76,8 @@ export QUILLMOOR_E2E_LIMITS=own-directory
 
 # suite_passes LABEL COMMAND DIRECTORY [CTEST_OPTION...]: the suite's run counts as one check.
 suite_passes() {
-  if QUILLMOOR_E2E_COMMAND=$2 QUILLMOOR_E2E_DIRECTORY=$3 run_e2e_suite "$1" "${@:4}"; then
+  if QUILLMOOR_E2E_COMMAND=$2 QUILLMOOR_E2E_DIRECTORY=$3 \
+    run_e2e_suite_with_own_lock_places "$1" "${@:4}"; then
     pass "$1: the end-to-end suite passes"
   else
     fail "$1: the end-to-end suite passes" "every case passed or skipped" "a case failed"

@@ -114,9 +114,8 @@ stage_joined() {
   fi
 }
 
-# The sanitizer suite, then the packages' suite: both start copies of the game under this
-# user's own lock (the packaged game knows no other place for it), so never together. Then
-# static analysis.
+# The sanitizer suite, then the packages' suite (both keep the cores busy). Then static
+# analysis.
 sanitizer_packages_lint() {
   passed=()
   failed=()

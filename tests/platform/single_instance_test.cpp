@@ -8,13 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <pwd.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +26,7 @@
 #include <vector>
 
 #include "lock_outcome_name.h"
+#include "own_lock_places.h"
 #include "platform/host/linux/lock_places.h"
 #include "platform/host/single_instance.h"
 
@@ -283,51 +281,13 @@ TEST(LockPlaces, DependOnTheUserAndTheMachineAlone) {
 }
 
 // Two copies of one user must meet whatever each one's environment says. These use the
-// game's real places for this user: no copy of the game may run for this user meanwhile.
-// Run in a child: gives it a mount namespace of its own, so that nothing it mounts outlives it.
-bool inMountNamespaceOfItsOwn() {
-  return unshare(CLONE_NEWNS) == 0 &&
-         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-}
-
-// Makes the directory, and whatever is missing above it, for the user alone.
-void makeForUserAlone(const fs::path& directory) {
-  fs::path made;
-  for (const fs::path& part : directory) {
-    made /= part;
-    mkdir(made.c_str(), 0700);
-  }
-}
-
-// The game's own places for this user, each covered by an empty file system of the user's
-// alone that only this process and the copies it starts see: a copy of the game running
-// elsewhere for the same user (a player's, or another test run's packaged game) holds the
-// real ones, and must neither fail this test nor be kept from running by it. Needs root.
-bool gamesOwnPlacesCoveredForThisProcess() {
-  const passwd* account = getpwuid(geteuid());
-  utsname machine{};
-  const std::vector<LockPlace> places =
-      lockPlacesFor(geteuid(), account != nullptr ? account->pw_dir : nullptr,
-                    uname(&machine) == 0 ? machine.nodename : nullptr);
-  if (!inMountNamespaceOfItsOwn()) {
-    return false;
-  }
-  for (const LockPlace& place : places) {
-    if (!place.madeWhenMissing && !fs::is_directory(place.directory)) {
-      continue;  // the login manager made none: the game finds none either
-    }
-    makeForUserAlone(place.directory);
-    if (mount("quillmoor-test", place.directory.c_str(), "tmpfs", 0, "mode=0700") != 0) {
-      return false;
-    }
-  }
-  return true;
-}
-
+// game's real places for this user; where the test runs as root it covers them for itself, so
+// that a copy of the game running elsewhere for the same user (a player's, or another test
+// run's packaged game) neither fails this test nor is kept from running by it.
 TEST_F(SingleInstanceLock, CopiesStartedFromDifferentEnvironmentsFindEachOther) {
   // Where it can, the test has the game's places to itself.
   if (geteuid() == 0) {
-    ASSERT_TRUE(gamesOwnPlacesCoveredForThisProcess()) << std::strerror(errno);
+    ASSERT_TRUE(ownlockplaces::coverGamesOwnPlaces()) << std::strerror(errno);
   }
   struct Case {
     const char* what;
@@ -398,7 +358,8 @@ TEST_F(SingleInstanceLock, CopiesStartedFromDifferentEnvironmentsFindEachOther) 
       ASSERT_EQ(chown(runtime.c_str(), kStranger, kStranger), 0);
     }
     LockHolder first(environment(c.first));
-    ASSERT_TRUE(first.holds()) << "a free lock refused (does a copy of the game run?)";
+    ASSERT_TRUE(first.holds()) << "a free lock refused; held by: "
+                               << ::testing::PrintToString(ownlockplaces::copiesHoldingTheLock());
     EXPECT_EQ(childAcquiresLock(environment(c.second)), LockOutcome::kAnotherCopyRuns);
     EXPECT_EQ(childAcquiresLock(environment(c.first)), LockOutcome::kAnotherCopyRuns);
     for (const std::string& place : {runtime, otherRuntime}) {
@@ -464,7 +425,7 @@ void ourPrivateDirectoryWithALockFile(const fs::path& place, const fs::path& dec
 
 // Run in a child: `place`, as it stands, becomes read-only for the child alone.
 bool madeReadOnly(const fs::path& place) {
-  return inMountNamespaceOfItsOwn() &&
+  return ownlockplaces::inMountNamespaceOfItsOwn() &&
          mount(place.c_str(), place.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
          mount(nullptr, place.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
 }
@@ -472,7 +433,7 @@ bool madeReadOnly(const fs::path& place) {
 // Run in a child: `place` becomes a full file system for the child alone: no file more can be
 // made on it.
 bool madeFull(const fs::path& place) {
-  return inMountNamespaceOfItsOwn() &&
+  return ownlockplaces::inMountNamespaceOfItsOwn() &&
          mount("quillmoor-test", place.c_str(), "tmpfs", 0, "nr_inodes=1,mode=0700") == 0;
 }
 
@@ -714,7 +675,7 @@ TEST_F(SingleInstanceLock, ALockThatCannotBeMadeNamesEveryPlaceTried) {
 // Run in a child: makes `directory` a fresh read-only file system for the child alone. False
 // when the system refuses.
 bool mountReadOnlyOver(const fs::path& directory) {
-  return inMountNamespaceOfItsOwn() &&
+  return ownlockplaces::inMountNamespaceOfItsOwn() &&
          mount("quillmoor-test", directory.c_str(), "tmpfs", MS_RDONLY, nullptr) == 0;
 }
 
