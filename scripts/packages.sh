@@ -73,10 +73,10 @@ WINDOWS_TEST_PROGRAMS=("${WINDOWS_BUILD_PROGRAMS[@]}" "${TEST_PROGRAMS[@]}"
 WEB_BUILD_PACKAGES=(cmake make emscripten dpkg-dev zopfli python3 "${BUILD_PACKAGES[@]}")
 WEB_BUILD_PROGRAMS=(cmake:cmake make:make emcmake:emscripten em++:emscripten
   dpkg-source:dpkg-dev zopfli:zopfli "${BUILD_PROGRAMS[@]}")
-# Playing it: qrencode draws the address a phone on the network opens (--lan); hostname finds
-# that address.
-WEB_PLAY_PACKAGES=("${WEB_BUILD_PACKAGES[@]}" qrencode hostname)
-WEB_PLAY_PROGRAMS=("${WEB_BUILD_PROGRAMS[@]}" qrencode:qrencode hostname:hostname)
+# Playing it: qrencode draws the address a phone on the network opens (--lan); ip (iproute2)
+# lists the interfaces that address is chosen from.
+WEB_PLAY_PACKAGES=("${WEB_BUILD_PACKAGES[@]}" qrencode iproute2)
+WEB_PLAY_PROGRAMS=("${WEB_BUILD_PROGRAMS[@]}" qrencode:qrencode ip:iproute2)
 # Its tests: Debian's headless Chromium driven through Selenium; the expected frames are
 # composed by a small tool built in the test build. The player cases also run in WebKit
 # (webkit2gtk-driver, which brings WebKitGTK and its MiniBrowser, on the private desktop;

@@ -2,9 +2,9 @@
 # Builds the browser game, unpacks it and serves it on this machine (127.0.0.1, port 8960 on
 # every run, so that a tab left open from the last run is the same game to the browser; a free
 # port, said so, only when that one is taken); prints the address to open. Ctrl+C stops it.
-# With --lan it serves on the machine's network address as well (that of the interface the
-# default route leaves by, naming the others when there are several), and prints that address
-# (and a QR code of it) for a phone on the same network; --address ADDRESS serves there
+# With --lan it serves on the machine's network address as well (one on the local network,
+# not a VPN's: web/lan_address.py; naming the others when there are several), and prints that
+# address (and a QR code of it) for a phone on the same network; --address ADDRESS serves there
 # instead, an IPv6 address too. --port PORT serves on that port instead of 8960.
 # Usage: scripts/play-web.sh [--lan [--address ADDRESS]] [--port PORT]
 set -euo pipefail

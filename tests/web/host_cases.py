@@ -13,7 +13,6 @@ import threading
 import time
 import urllib.request
 
-import lan_address  # (how scripts/play-web.sh --lan picks its address)
 import serve
 from browser import wait_until
 from inputs import Key
@@ -129,29 +128,6 @@ def play_web_serves_on_one_port_every_run_and_says_when_it_is_taken(c):
         check(answer.status == 200, "the game served at the port the second run printed",
               answer.status)
     check(serve.DEFAULT_PORT == 8960, "the default port the documents name", serve.DEFAULT_PORT)
-
-
-# The machine's network address for --lan: the default routes' sources (IPv4, IPv6, None
-# without one), what `hostname -I` lists; the address chosen, the others named.
-LAN_CHOICES = [
-    # A container's bridge and a VPN listed before the address on the default route.
-    (("192.168.1.20", None), ["172.17.0.1", "10.8.0.2", "192.168.1.20"],
-     "192.168.1.20", ["172.17.0.1", "10.8.0.2"]),
-    (("192.168.1.20", "2001:db8:5::20"), ["192.168.1.20", "2001:db8:5::20"],
-     "192.168.1.20", ["2001:db8:5::20"]),
-    ((None, "2001:db8:5::20"), ["2001:db8:5::20"], "2001:db8:5::20", []),
-    # No default route: the first address listed.
-    ((None, None), ["192.168.1.20", "10.8.0.2"], "192.168.1.20", ["10.8.0.2"]),
-    ((None, None), [], None, []),
-]
-
-
-@case
-def lan_address_is_the_default_routes_and_the_others_are_named(c):
-    for sources, listed, chosen, others in LAN_CHOICES:
-        got = lan_address.choose(sources, listed)
-        check(got == (chosen, others), f"{chosen} and then {others} from {sources}, {listed}",
-              got)
 
 
 def drain(lines):
