@@ -15,14 +15,38 @@ was left on the same port.
 import argparse
 import errno
 import functools
+import http
 import http.server
 import secrets
 import socket
 import sys
 import threading
+import urllib.parse
 
 TOKEN_HEADER = "X-Quillmoor-Server"
 DEFAULT_PORT = 8960
+
+
+# Far longer than the path of any file of the game's, percent-decoded: a longer one is none.
+LONGEST_PATH = 1024
+
+
+def path_fault(request_path):
+    """Why the path of a request, as its request line gives it (read as Latin-1, as
+    http.server reads it), can name no file: a NUL byte, bytes that are not UTF-8 once
+    percent-decoded, or a length past LONGEST_PATH. None for a path; the query and fragment
+    after it are not looked at."""
+    path = request_path.split("?", 1)[0].split("#", 1)[0]
+    decoded = urllib.parse.unquote_to_bytes(path.encode("latin-1"))
+    if b"\0" in decoded:
+        return "a NUL byte in the path"
+    if len(decoded) > LONGEST_PATH:
+        return f"a path of {len(decoded)} bytes, past {LONGEST_PATH}"
+    try:
+        decoded.decode("utf-8")
+    except UnicodeDecodeError:
+        return "bytes in the path that are not UTF-8"
+    return None
 
 
 class _Ipv6Server(http.server.ThreadingHTTPServer):
@@ -62,6 +86,18 @@ class _GameFolderHandler(http.server.SimpleHTTPRequestHandler):
 
     def log_message(self, format, *args):  # pylint: disable=redefined-builtin
         pass
+
+    def send_head(self):
+        # Such a path would reach the file system as no file name at all (a NUL byte raises
+        # instead of failing to open, and drops the connection): anyone the server answers, on
+        # the network too, gets 400 and one line in the log instead.
+        fault = path_fault(self.path)
+        if fault is None:
+            return super().send_head()
+        print(f"{self.address_string()}: 400 for {self.requestline[:100]!r}: {fault}",
+              file=sys.stderr, flush=True)
+        self.send_error(http.HTTPStatus.BAD_REQUEST, f"No file can have this path: {fault}")
+        return None
 
 
 def start_server(folder, token=None, address="127.0.0.1", port=0, handler=_GameFolderHandler):
