@@ -16,10 +16,18 @@ source "$root/scripts/packages.sh"
 source "$root/scripts/dist.sh"
 needs WEB_BUILD
 hosted_at=()
+usage() {
+  echo "usage: $0 [--hosted-at URL]" >&2
+  exit 2
+}
 while [ $# -gt 0 ]; do
   case $1 in
-    --hosted-at) hosted_at=(--hosted-at "$2"); shift 2 ;;
-    *) echo "usage: $0 [--hosted-at URL]" >&2; exit 2 ;;
+    --hosted-at)
+      [ -n "${2:-}" ] || usage
+      hosted_at=(--hosted-at "$2")
+      shift 2
+      ;;
+    *) usage ;;
   esac
 done
 # Emscripten's JavaScript tools find their modules (acorn) where Debian keeps them, also when
