@@ -401,6 +401,10 @@ void directoryOpenToOthers(const fs::path& place, const fs::path&) {
   fs::create_directories(place);
   chmod(place.c_str(), 0777);
 }
+void ourDirectoryWithoutWriteRight(const fs::path& place, const fs::path&) {
+  fs::create_directories(place);
+  chmod(place.c_str(), 0500);
+}
 void plainFile(const fs::path& place, const fs::path&) {
   fs::create_directories(place.parent_path());
   std::ofstream(place) << "x";
@@ -582,6 +586,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The login manager's runtime directory: used as it stands, never made.
         PlantedCase{"OurRuntimeDirectoryExists", nothing, ourPrivateDirectory, nothing,
                     kInTemporary | kInRuntime | kInCache, false},
+        // Not the game's own: a mode that keeps its owner out is not the game's to mend.
+        PlantedCase{"OurRuntimeDirectoryLacksItsOwnersWriteRight", nothing,
+                    ourDirectoryWithoutWriteRight, nothing, kInTemporary | kInCache, false},
         PlantedCase{"RuntimeNameIsASymlink", nothing, symlinkToDecoy, nothing,
                     kInTemporary | kInCache, false},
         PlantedCase{"RuntimeNameIsOpenToOthers", nothing, directoryOpenToOthers, nothing,

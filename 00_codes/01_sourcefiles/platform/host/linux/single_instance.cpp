@@ -66,17 +66,20 @@ int makeForUserAlone(const std::string& path) {
 }
 
 // A directory of this user's that nobody else may enter but whose owner lacks some of read,
-// write and search (left so by a start under a strict umask) is given them back: nobody else
-// can have put anything in it. What counts is the directory `directory` holds: the path's
-// mode is changed, then the descriptor's is read again. An empty string, or why it could not
-// be mended.
-std::string giveTheOwnerEveryRight(int directory, const std::string& path, struct stat& info) {
+// write and search (left so by a start under a strict umask) is given them back when it is the
+// game's own (the login manager's runtime directory is not): nobody else can have put anything
+// in it. What counts is the directory `directory` holds: the path's mode is changed, then the
+// descriptor's is read again. An empty string, or why it cannot be used.
+std::string giveTheOwnerEveryRight(int directory, const LockPlace& place, struct stat& info) {
   if ((info.st_mode & S_IRWXU) == S_IRWXU) {
     return "";
   }
   char mode[8];
   std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 0777));
-  if (chmod(path.c_str(), 0700) != 0 || fstat(directory, &info) != 0) {
+  if (!place.madeWhenMissing) {
+    return std::string("mode ") + mode + ", not the game's to mend";
+  }
+  if (chmod(place.directory.c_str(), 0700) != 0 || fstat(directory, &info) != 0) {
     return std::string("mode ") + mode + ", which cannot be mended: " + std::strerror(errno);
   }
   return (info.st_mode & 0777) == 0700 ? "" : std::string("mode ") + mode + ", which stayed";
@@ -107,7 +110,7 @@ int openPrivateDirectory(const LockPlace& place, std::string& why) {
     why = "not a directory of this user's alone";
     return -1;
   }
-  why = giveTheOwnerEveryRight(directory, place.directory, info);
+  why = giveTheOwnerEveryRight(directory, place, info);
   if (!why.empty()) {
     close(directory);
     return -1;
