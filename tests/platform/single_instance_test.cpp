@@ -135,6 +135,7 @@ class LockHolder {
   LockHolder& operator=(const LockHolder&) = delete;
 
   bool holds() const { return holds_; }
+  pid_t pid() const { return pid_; }
   void kill() {
     if (pid_ > 0) {
       ::kill(pid_, SIGKILL);
@@ -366,6 +367,56 @@ TEST_F(SingleInstanceLock, CopiesStartedFromDifferentEnvironmentsFindEachOther) 
       EXPECT_FALSE(fs::exists(place + "/quillmoor.lock")) << "a lock file in " << place;
     }
   }
+}
+
+// What the suites that play a packaged game run it with (quillmoor_with_own_lock_places): a
+// copy started with the game's places set apart runs beside a player's copy that holds them,
+// one started without is refused, and the player's copy is named by its pid.
+TEST_F(SingleInstanceLock, ASuitesOwnLockPlacesRunItsCopiesBesideAPlayersAndNameIt) {
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root: the player's copy holds the lock in places covered for the test";
+  }
+  const Attempt attempt = attemptInChild([] {
+    // The machine, as the test sees it: its own places, a player's copy holding the lock.
+    if (!ownlockplaces::coverGamesOwnPlaces()) {
+      SDL_SetError("cannot cover the game's places: %s", std::strerror(errno));
+      return LockOutcome::kCannotLock;
+    }
+    LockHolder player([] { placeLockInForTests({}); });
+    const auto suitesCopy = [](bool placesApart) {
+      return childOutcome([placesApart] {
+        if (placesApart && !ownlockplaces::coverGamesOwnPlaces()) {
+          return LockOutcome::kCannotLock;
+        }
+        placeLockInForTests({});
+        return acquireSingleInstanceLock();
+      });
+    };
+    // The player's copy holds the lock in each place there is; each names it.
+    std::size_t placesThere = 0;
+    for (const LockPlace& place : ownlockplaces::gamesOwnPlaces()) {
+      placesThere += fs::is_directory(place.directory) ? 1 : 0;
+    }
+    const std::string named = "pid " + std::to_string(player.pid()) + " (";
+    std::size_t naming = 0;
+    const std::vector<std::string> holders = ownlockplaces::copiesHoldingTheLock();
+    for (const std::string& holder : holders) {
+      naming += holder.rfind(named, 0) == 0 ? 1 : 0;
+    }
+    const std::string found =
+        std::string("player's copy holds the lock: ") + (player.holds() ? "yes" : "no") +
+        "; a copy with places apart: " + lockOutcomeName(suitesCopy(true)) +
+        "; one without: " + lockOutcomeName(suitesCopy(false)) +
+        "; places naming the player: " + std::to_string(naming) + " of " +
+        std::to_string(placesThere) + " (" + ::testing::PrintToString(holders) + ")";
+    SDL_SetError("%s", found.c_str());
+    return naming == placesThere && holders.size() == placesThere ? LockOutcome::kTaken
+                                                                  : LockOutcome::kCannotLock;
+  });
+  EXPECT_EQ(attempt.outcome, LockOutcome::kTaken) << attempt.error;
+  EXPECT_EQ(attempt.error.substr(0, attempt.error.find("; places naming")),
+            "player's copy holds the lock: yes; a copy with places apart: taken; one without: "
+            "another copy runs");
 }
 
 TEST_F(SingleInstanceLock, AMissingPrivateDirectoryIsMadeForTheUserAlone) {
