@@ -1,5 +1,6 @@
-// Deadline pacing on a scripted clock: never early, never fast, short spins, a fresh
-// schedule after a late frame.
+// Deadline pacing on a scripted clock: each frame's own deadline asked of the clock, never
+// early, never fast, short spins only where the clock asks for them, a fresh schedule after a
+// late frame.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,11 +15,14 @@ namespace {
 using Ticks = FramePacer::Ticks;
 
 // A clock in microseconds. Each reading moves it on by one tick (as time passes while
-// spinning); a sleep lasts what was asked plus a fixed oversleep, as real sleeps do.
+// spinning); a sleep lasts to the deadline asked plus a fixed oversleep, as real sleeps do.
+// By default it asks the pacer to spin the last half millisecond, as a clock whose wake-ups
+// cannot be trusted does.
 struct ScriptedClock {
   Ticks now = 1'000'000;
   Ticks oversleep = 100;
-  std::vector<Ticks> sleeps;
+  Ticks spinMargin = 500;
+  std::vector<Ticks> deadlinesAsked;
   int readingsSinceSleep = 0;
 
   FramePacer::Clock clock() {
@@ -26,32 +30,68 @@ struct ScriptedClock {
               ++readingsSinceSleep;
               return now++;
             },
-            [this](Ticks ticks) {
-              sleeps.push_back(ticks);
+            [this](Ticks deadline) {
+              deadlinesAsked.push_back(deadline);
               readingsSinceSleep = 0;
-              now += ticks + oversleep;
+              if (deadline > now) {
+                now = deadline + oversleep;
+              }
             },
-            1'000'000};
+            1'000'000, spinMargin};
   }
 };
 
 constexpr Ticks kPeriodAt60 = 16'666;  // microseconds, rounded down
 
+// A frame finished early sleeps to its deadline less the clock's spin margin, and spins no
+// longer than that margin; where the margin is none, it sleeps to the deadline itself.
 TEST(FramePacer, AnEarlyFrameReturnsAtItsDeadlineAfterSleepingMostOfTheWay) {
+  struct Case {
+    Ticks spinMargin;
+    Ticks oversleep;
+  };
+  for (const Case c : {Case{500, 100}, Case{0, 0}, Case{2'000, 1'200}}) {
+    SCOPED_TRACE("spin margin " + std::to_string(c.spinMargin));
+    ScriptedClock scripted;
+    scripted.spinMargin = c.spinMargin;
+    scripted.oversleep = c.oversleep;
+    FramePacer pacer(scripted.clock(), 60);
+    const Ticks origin = scripted.now - 1;  // the reading the constructor took
+    scripted.now += 5'000;                  // the frame's work
+    pacer.waitForNextFrame();
+    const Ticks deadline = origin + kPeriodAt60;
+    EXPECT_GE(scripted.now, deadline);
+    EXPECT_LE(scripted.now, deadline + 2)
+        << "returned late: expected " << deadline << ", got " << scripted.now;
+    ASSERT_EQ(scripted.deadlinesAsked.size(), 1u);
+    EXPECT_EQ(scripted.deadlinesAsked[0], deadline - c.spinMargin)
+        << "should sleep to the deadline less the margin";
+    EXPECT_LE(scripted.readingsSinceSleep, static_cast<int>(c.spinMargin) + 2)
+        << "spun longer than the margin";
+  }
+}
+
+// Where the clock wakes on time, every frame sleeps to its own deadline, asked as that
+// moment and computed from the frame's number: the wake-ups' lateness never moves a later
+// deadline (as a sleep for a length of time counted from the wake-up would), rounding never
+// piles up, and nothing is spun.
+TEST(FramePacer, AsksTheClockForEachFramesOwnDeadlineWhereItWakesOnTime) {
   ScriptedClock scripted;
+  scripted.spinMargin = 0;
   FramePacer pacer(scripted.clock(), 60);
-  const Ticks origin = scripted.now - 1;  // the reading the constructor took
-  scripted.now += 5'000;                  // the frame's work
-  pacer.waitForNextFrame();
-  const Ticks deadline = origin + kPeriodAt60;
-  EXPECT_GE(scripted.now, deadline);
-  EXPECT_LE(scripted.now, deadline + 2)
-      << "returned late: expected " << deadline << ", got " << scripted.now;
-  ASSERT_EQ(scripted.sleeps.size(), 1u);
-  EXPECT_LE(scripted.sleeps[0], deadline - (origin + 5'000) - 500 + 2)
-      << "should leave half a millisecond to spin";
-  EXPECT_GE(scripted.sleeps[0], deadline - (origin + 5'000) - 500 - 2);
-  EXPECT_LE(scripted.readingsSinceSleep, 500) << "spun longer than the margin";
+  const Ticks origin = scripted.now - 1;
+  // Wake-ups late by up to the half millisecond that keeps the schedule.
+  const Ticks lateness[] = {0, 120, 480, 30, 250};
+  constexpr std::size_t kFrames = 600;
+  for (std::size_t frame = 1; frame <= kFrames; ++frame) {
+    scripted.oversleep = lateness[frame % 5];
+    scripted.now += 3'000;  // the frame's work
+    pacer.waitForNextFrame();
+    ASSERT_EQ(scripted.deadlinesAsked.size(), frame) << "frame " << frame << " did not sleep";
+    ASSERT_EQ(scripted.deadlinesAsked.back(), origin + frame * 1'000'000 / 60)
+        << "frame " << frame << " asked for another moment than its deadline";
+    ASSERT_LE(scripted.readingsSinceSleep, 1) << "frame " << frame << " spun after waking";
+  }
 }
 
 // The window moved to another display: the frames after it come at that display's rate.
@@ -111,7 +151,7 @@ TEST(FramePacer, ALateFrameReturnsAtOnceAndTheNextGetsAWholePeriod) {
     scripted.now = origin + kPeriodAt60 + c.lateBy;
     const Ticks arrived = scripted.now;
     pacer.waitForNextFrame();
-    EXPECT_TRUE(scripted.sleeps.empty()) << "late by " << c.lateBy << ": slept";
+    EXPECT_TRUE(scripted.deadlinesAsked.empty()) << "late by " << c.lateBy << ": slept";
     EXPECT_LE(scripted.now, arrived + 2) << "late by " << c.lateBy << ": waited";
     pacer.waitForNextFrame();
     const Ticks expected = c.keepsSchedule ? origin + 2 * 1'000'000 / 60 : arrived + kPeriodAt60;

@@ -1,5 +1,5 @@
 // Desktop host (Linux, Windows); plain C++, no SDL.
-// Deadline pacing: sleep most of the way, spin the last half millisecond.
+// Deadline pacing: sleep to the frame's deadline, spinning only the clock's margin.
 #include "platform/host/desktop/frame_pacer.h"
 
 #include <utility>
@@ -9,7 +9,7 @@ namespace platform {
 FramePacer::FramePacer(Clock clock, int framesPerSecond)
     : clock_(std::move(clock)),
       framesPerSecond_(framesPerSecond > 0 ? framesPerSecond : 60),
-      spinMargin_(clock_.ticksPerSecond / 2000) {
+      lateTolerance_(clock_.ticksPerSecond / 2000) {
   restart();
 }
 
@@ -36,16 +36,14 @@ FramePacer::Ticks FramePacer::deadlineOf(std::uint64_t frameNumber) const {
 void FramePacer::waitForNextFrame() {
   const Ticks deadline = deadlineOf(frameNumber_ + 1);
   Ticks now = clock_.now();
-  if (now < deadline) {
-    if (deadline - now > spinMargin_) {
-      clock_.sleepFor(deadline - now - spinMargin_);
-      now = clock_.now();
-    }
-    while (now < deadline) {
-      now = clock_.now();
-    }
+  if (now + clock_.spinMargin < deadline) {
+    clock_.sleepUntil(deadline - clock_.spinMargin);
+    now = clock_.now();
   }
-  if (now - deadline > spinMargin_) {
+  while (now < deadline) {
+    now = clock_.now();
+  }
+  if (now - deadline > lateTolerance_) {
     origin_ = now;
     frameNumber_ = 0;
   } else {

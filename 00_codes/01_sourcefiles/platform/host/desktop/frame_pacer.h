@@ -8,21 +8,28 @@
 namespace platform {
 
 // Frame n is due at origin + n periods of a high-resolution clock; computing each deadline
-// from n keeps rounding from piling up into drift. A frame finished early sleeps until
-// shortly before its deadline and spins the rest, because sleeping wakes up late by a
-// fraction of a millisecond; the spin is short, so it costs little. A frame that ends up
-// more than that half millisecond past its deadline (slow work, a busy machine) starts a new
-// schedule from where it is: the next frame gets a whole period, never a shortened one to
-// catch up, so the game never runs fast. There is no display refresh to stay in step with
-// here (the pacer is only used where presenting does not wait for one), so nothing is lost.
+// from n keeps rounding from piling up into drift. A frame finished early sleeps until its
+// deadline itself, asked of the clock as that moment and not as a length of time, so a late
+// wake-up never carries over into the next frame. Where the clock's sleep wakes too late to
+// trust (it says so with a spin margin), the sleep ends that margin early and the rest is
+// spun. A frame that ends up more than half a millisecond past its deadline (slow work, a
+// busy machine) starts a new schedule from where it is: the next frame gets a whole period,
+// never a shortened one to catch up, so the game never runs fast. There is no display
+// refresh to stay in step with here (the pacer is only used where presenting does not wait
+// for one), so nothing is lost.
 class FramePacer {
  public:
   using Ticks = std::uint64_t;
 
   struct Clock {
     std::function<Ticks()> now;
-    std::function<void(Ticks)> sleepFor;  // may wake late; never early by much
+    // Returns once now() has reached the deadline, late by what the system's timer allows,
+    // never early.
+    std::function<void(Ticks deadline)> sleepUntil;
     Ticks ticksPerSecond;
+    // How long before a deadline the sleep ends and the pacer spins instead: none where the
+    // clock's wake-ups come on time.
+    Ticks spinMargin = 0;
   };
 
   FramePacer(Clock clock, int framesPerSecond);
@@ -40,7 +47,7 @@ class FramePacer {
 
   Clock clock_;
   int framesPerSecond_;
-  Ticks spinMargin_;
+  Ticks lateTolerance_;
   Ticks origin_ = 0;
   std::uint64_t frameNumber_ = 0;
 };

@@ -7,12 +7,11 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <optional>
-#include <thread>
 #include <vector>
 
+#include "platform/host/desktop/frame_clock.h"
 #include "platform/host/desktop/frame_pacer.h"
 #include "platform/host/frame_wait.h"
 #include "platform/sdl/sdl_test_access.h"
@@ -47,17 +46,7 @@ struct FrameWait {
   std::vector<Uint64> presentDurations;
   std::optional<FramePacer> pacer;
 
-  void startPacer() {
-    const FramePacer::Clock clock{
-        [] { return SDL_GetPerformanceCounter(); },
-        [](FramePacer::Ticks ticks) {
-          const double seconds =
-              static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency());
-          std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-        },
-        SDL_GetPerformanceFrequency()};
-    pacer.emplace(clock, displayRate);
-  }
+  void startPacer() { pacer.emplace(frameClock(), displayRate); }
 
   void startPacingItself() {
     // SDL's own stand-in for vsync sleeps in whole milliseconds and lands near 63 frames a
