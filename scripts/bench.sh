@@ -12,7 +12,8 @@
 #   --raised-priority  (root) the display, the window manager and both programs at nice -10,
 #                      for a machine busy with other work; both programs get the same treatment
 #   FRAME_BENCH_OPTION: [--seconds 30] [--minimised-seconds 10] [--launches 9] [--rounds 3]
-#   (the desktop part measures the still conquest screen and, with arrows tapped, glides)
+#   (the desktop part measures the still title and conquest screens and, with arrows tapped,
+#   glides, and how late each program's frame sleeps wake)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 priority=()

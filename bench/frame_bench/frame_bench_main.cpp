@@ -164,18 +164,47 @@ std::string showConquest(const std::string& window, const Subject& subject,
   return {};
 }
 
+// A stretch of one run measured from outside: its CPU time, its length, the turns of the
+// program's loop (one per frame, drawn or not) and how late its main thread's sleeps woke.
+struct Stretch {
+  double cpuSeconds = 0.0;
+  double seconds = 0.0;
+  PresentTimes turns;
+  std::size_t presents = 0;
+  std::vector<double> lateMicroseconds;
+};
+
+// Runs `during` (which lets the stretch's time pass) and takes what the program did meanwhile.
+template <typename During>
+Stretch measureStretch(const RunningProgram& program, const std::string& logPath, During&& during) {
+  Stretch stretch;
+  const std::int64_t from = monotonicNanoseconds();
+  const double cpuBefore = program.cpuSeconds();
+  during();
+  stretch.cpuSeconds = program.cpuSeconds() - cpuBefore;
+  const std::int64_t to = monotonicNanoseconds();
+  stretch.seconds = static_cast<double>(to - from) / 1e9;
+  const PresentLog log = readPresentLog(logPath);
+  stretch.turns = presentsBetween(log.turnTimes, from, to);
+  stretch.presents = presentsBetween(log.presentTimes, from, to).size();
+  for (std::size_t i = 0; i < log.wakeTimes.size(); ++i) {
+    if (log.wakeTimes[i] >= from && log.wakeTimes[i] <= to) {
+      stretch.lateMicroseconds.push_back(static_cast<double>(log.wakeLateness[i]) / 1e3);
+    }
+  }
+  return stretch;
+}
+
 // What one run of a program gave: its steady stretch and its minimised stretch.
 struct RunSample {
   std::string renderer;
-  PresentTimes steadyPresents;
-  double steadyCpuSeconds = 0.0;
+  Stretch title;  // the still title screen, for a program that starts on it
+  Stretch steady;
+  Stretch glide;
   double minimisedCpuSeconds = 0.0;
   double minimisedSeconds = 0.0;
   std::size_t framesWhileMinimised = 0;
   long peakResidentKiB = 0;
-  double glideCpuSeconds = 0.0;
-  std::size_t glideFrames = 0;
-  std::size_t glidePresents = 0;
 };
 
 // Taps Right and Left in turns, each held three frames' time, until `stretch` is over: the
@@ -219,6 +248,18 @@ RunSample measureRun(const Options& options, const Workspace& workspace, const S
         options.screenshotDirectory + "/frame-bench-" + subject.name + "-" + what + ".png";
     return desktop::saveScreenshot(*window, path) ? path : std::string("(no screenshot)");
   };
+  RunSample sample;
+  if (subject.startsOnTitle) {
+    if (steadySignature(*window, "", 10s).empty()) {
+      fail(std::string("the ") + subject.name + "'s title never stood still: " +
+           keepScreenshot("failure") + " in run " + std::to_string(round + 1));
+    }
+    // Not a wait for a step (the title already shows steadily): the start's own work is left
+    // out of the figures, as for the conquest screen below.
+    std::this_thread::sleep_for(1s);
+    sample.title = measureStretch(program, settings.presentLogPath,
+                                  [steady] { std::this_thread::sleep_for(steady); });
+  }
   const std::string signature = showConquest(*window, subject, conquestSignature);
   if (signature.empty()) {
     fail(std::string("the ") + subject.name +
@@ -231,22 +272,15 @@ RunSample measureRun(const Options& options, const Workspace& workspace, const S
   }
   conquestSignature = signature;
 
-  RunSample sample;
   // Not a wait for a step (the conquest screen already shows steadily): the start's own work
   // (the first frames, the window manager placing the window) is left out of the figures.
   std::this_thread::sleep_for(1s);
-  const std::int64_t from = monotonicNanoseconds();
-  const double cpuBefore = program.cpuSeconds();
-  std::this_thread::sleep_for(steady);
-  sample.steadyCpuSeconds = program.cpuSeconds() - cpuBefore;
-  const std::int64_t to = monotonicNanoseconds();
-
-  const PresentLog log = readPresentLog(settings.presentLogPath);
-  sample.renderer = log.renderer;
+  sample.steady = measureStretch(program, settings.presentLogPath,
+                                 [steady] { std::this_thread::sleep_for(steady); });
+  sample.renderer = readPresentLog(settings.presentLogPath).renderer;
   // Frames are counted by the turns the shim logs, one each time a program finds its event
   // queue empty: a still screen's frames need not be presented.
-  sample.steadyPresents = presentsBetween(log.turnTimes, from, to);
-  if (sample.steadyPresents.empty()) {
+  if (sample.steady.turns.empty()) {
     fail(std::string("the ") + subject.name + " ran no frame while measured");
   }
   sample.peakResidentKiB = program.peakResidentKiB();
@@ -256,14 +290,7 @@ RunSample measureRun(const Options& options, const Workspace& workspace, const S
   }
 
   if (subject.glides) {
-    const std::int64_t glideFrom = monotonicNanoseconds();
-    const double cpuGlideBefore = program.cpuSeconds();
-    glideFor(steady);
-    sample.glideCpuSeconds = program.cpuSeconds() - cpuGlideBefore;
-    const std::int64_t glideTo = monotonicNanoseconds();
-    const PresentLog glideLog = readPresentLog(settings.presentLogPath);
-    sample.glideFrames = presentsBetween(glideLog.turnTimes, glideFrom, glideTo).size();
-    sample.glidePresents = presentsBetween(glideLog.presentTimes, glideFrom, glideTo).size();
+    sample.glide = measureStretch(program, settings.presentLogPath, [steady] { glideFor(steady); });
   }
 
   if (!desktop::minimise(*window)) {
@@ -286,32 +313,48 @@ RunSample measureRun(const Options& options, const Workspace& workspace, const S
   return sample;
 }
 
-// The runs of one program added up: CPU over all steady frames, the highest peak memory,
-// CPU over all minimised time.
+// The stretches of one kind over all runs of a program, added up.
+StretchFigures addUpStretches(const std::vector<RunSample>& runs, Stretch RunSample::*which) {
+  StretchFigures figures;
+  std::vector<PresentTimes> turns;
+  std::vector<double> late;
+  double cpuSeconds = 0.0;
+  double seconds = 0.0;
+  for (const RunSample& run : runs) {
+    const Stretch& stretch = run.*which;
+    turns.push_back(stretch.turns);
+    cpuSeconds += stretch.cpuSeconds;
+    seconds += stretch.seconds;
+    figures.presents += stretch.presents;
+    late.insert(late.end(), stretch.lateMicroseconds.begin(), stretch.lateMicroseconds.end());
+  }
+  figures.pacing = pacingOf(turns);
+  figures.cpuMillisecondsPerFrame =
+      cpuSeconds * 1000.0 / static_cast<double>(std::max<std::size_t>(figures.pacing.frames, 1));
+  figures.corePercent = seconds > 0.0 ? cpuSeconds * 100.0 / seconds : 0.0;
+  figures.wakeUps = late.size();
+  figures.lateP50Microseconds = percentile(late, 0.50);
+  figures.lateP99Microseconds = percentile(late, 0.99);
+  figures.lateMaxMicroseconds = late.empty() ? 0.0 : *std::max_element(late.begin(), late.end());
+  return figures;
+}
+
+// The runs of one program added up: each kind of stretch over all runs, the highest peak
+// memory, CPU over all minimised time.
 void addUp(const std::vector<RunSample>& runs, ProgramFigures& figures) {
-  std::vector<PresentTimes> stretches;
-  double steadyCpu = 0.0;
   double minimisedCpu = 0.0;
   double minimisedSeconds = 0.0;
-  double glideCpu = 0.0;
   long peakKiB = 0;
   for (const RunSample& run : runs) {
-    glideCpu += run.glideCpuSeconds;
-    figures.glideFrames += run.glideFrames;
-    figures.glidePresents += run.glidePresents;
-    stretches.push_back(run.steadyPresents);
-    steadyCpu += run.steadyCpuSeconds;
     minimisedCpu += run.minimisedCpuSeconds;
     minimisedSeconds += run.minimisedSeconds;
     figures.framesWhileMinimised += run.framesWhileMinimised;
     peakKiB = std::max(peakKiB, run.peakResidentKiB);
     figures.renderer = run.renderer;
   }
-  figures.pacing = pacingOf(stretches);
-  figures.cpuMillisecondsPerFrame =
-      steadyCpu * 1000.0 / static_cast<double>(std::max<std::size_t>(figures.pacing.frames, 1));
-  figures.glideCpuMillisecondsPerFrame =
-      glideCpu * 1000.0 / static_cast<double>(std::max<std::size_t>(figures.glideFrames, 1));
+  figures.title = addUpStretches(runs, &RunSample::title);
+  figures.steady = addUpStretches(runs, &RunSample::steady);
+  figures.glide = addUpStretches(runs, &RunSample::glide);
   figures.peakResidentMiB = static_cast<double>(peakKiB) / 1024.0;
   figures.minimisedCorePercent = minimisedCpu * 100.0 / minimisedSeconds;
 }
@@ -384,7 +427,8 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < subjects.size(); ++i) {
       addUp(runs[i], figures[i]);
     }
-    std::cout << "Steady conquest frame " << steady.count() * options.rounds << " s and minimised "
+    std::cout << "Still title (the game), steady conquest frame and glides "
+              << steady.count() * options.rounds << " s each and minimised "
               << minimised.count() * options.rounds << " s per program, in " << options.rounds
               << " alternating runs; start-up median of " << options.launches
               << " launches each. Load average before: " << loadBefore
@@ -392,6 +436,7 @@ int main(int argc, char** argv) {
     const bool drawingTargetsMet = printReport(figures[1], figures[0], std::cout);
     const bool stillTargetMet = printStillReport(figures[1], figures[2], std::cout);
     const bool glideTargetMet = printGlideReport(figures[1], figures[0], std::cout);
+    printWakeUpReport(figures[1], figures[0], figures[2], std::cout);
     return drawingTargetsMet && stillTargetMet && glideTargetMet ? 0 : 3;
   } catch (const std::exception& error) {
     std::cerr << "frame bench: " << error.what() << "\n";

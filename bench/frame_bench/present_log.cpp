@@ -17,6 +17,14 @@ PresentLog readPresentLog(const std::string& path) {
       log.renderer = line.substr(9);
     } else if (line.rfind("repaint ", 0) == 0) {
       log.repaintTimes.push_back(std::stoll(line.substr(8)));
+    } else if (line.rfind("wake ", 0) == 0) {
+      std::istringstream fields(line.substr(5));
+      std::int64_t time = 0;
+      std::int64_t late = 0;
+      if (fields >> time >> late) {
+        log.wakeTimes.push_back(time);
+        log.wakeLateness.push_back(late);
+      }
     } else if (line.rfind("turn ", 0) == 0) {
       log.turnTimes.push_back(std::stoll(line.substr(5)));
     } else if (!line.empty()) {

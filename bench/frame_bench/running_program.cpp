@@ -9,7 +9,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -63,24 +62,16 @@ bool RunningProgram::isRunning() {
   return !ended_;
 }
 
+// The process's CPU-time clock counts every thread's time, those that ended included, in
+// nanoseconds: /proc's figures come in whole clock ticks (10 ms), as much as a still
+// screen spends in a second and a half.
 double RunningProgram::cpuSeconds() const {
-  std::ifstream file("/proc/" + std::to_string(pid_) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  // The command name is in parentheses and may hold spaces; the fields after it are plain.
-  const std::size_t afterName = text.rfind(')');
-  if (afterName == std::string::npos) {
+  clockid_t clock{};
+  timespec used{};
+  if (clock_getcpuclockid(pid_, &clock) != 0 || clock_gettime(clock, &used) != 0) {
     return 0.0;
   }
-  std::istringstream fields(text.substr(afterName + 2));
-  // Fields 3 to 13 come before utime (14) and stime (15).
-  std::string skipped;
-  for (int field = 3; field <= 13; ++field) {
-    fields >> skipped;
-  }
-  unsigned long long userTicks = 0;
-  unsigned long long systemTicks = 0;
-  fields >> userTicks >> systemTicks;
-  return static_cast<double>(userTicks + systemTicks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
 }
 
 long RunningProgram::peakResidentKiB() const {

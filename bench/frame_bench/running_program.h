@@ -34,7 +34,7 @@ class RunningProgram {
   std::int64_t launchedAt() const { return launchedAt_; }
   bool isRunning();
 
-  // User plus system time of all its threads so far (/proc/<pid>/stat), in seconds.
+  // User plus system time of all its threads so far, in seconds.
   double cpuSeconds() const;
   // Peak resident memory so far (VmHWM), in KiB.
   long peakResidentKiB() const;

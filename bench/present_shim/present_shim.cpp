@@ -8,6 +8,10 @@
 // frame is drawn only after the event queue has been found empty. Each time SDL_PollEvent
 // finds the queue empty, once the log is open, a line "turn <nanoseconds>" counts a turn of
 // the program's loop (a frame's events all taken), for counting frames that draw nothing.
+// Each sleep of the program's main thread on a deadline (clock_nanosleep on CLOCK_MONOTONIC
+// with TIMER_ABSTIME) or for a length of time (nanosleep) that ran its course writes
+// "wake <nanoseconds> <late>": when it returned, and by how many nanoseconds that was after
+// the moment it was asked to end.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -83,6 +87,20 @@ void logLine(const char* format, long long nanoseconds) {
   writeAll(line, std::snprintf(line, sizeof line, format, nanoseconds));
 }
 
+long long nanosecondsOf(const timespec& time) {
+  return static_cast<long long>(time.tv_sec) * 1'000'000'000LL + time.tv_nsec;
+}
+
+// Only the main thread's sleeps are the frames' waits; a driver's threads sleep for their own.
+void logWake(long long askedEnd) {
+  if (logFile < 0 || gettid() != getpid()) {
+    return;
+  }
+  const long long now = monotonicNanoseconds();
+  char line[64];
+  writeAll(line, std::snprintf(line, sizeof line, "wake %lld %lld\n", now, now - askedEnd));
+}
+
 }  // namespace
 
 extern "C" int SDL_PollEvent(SDL_Event* event) {
@@ -114,4 +132,26 @@ extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
   if (logFile >= 0) {
     logLine(handlingEvent ? "repaint %lld\n" : "%lld\n", now);
   }
+}
+
+extern "C" int clock_nanosleep(clockid_t clock, int flags, const timespec* request,
+                               timespec* remaining) {
+  static int (*real)(clockid_t, int, const timespec*, timespec*) = nullptr;
+  const long long called = monotonicNanoseconds();
+  const int result = realFunction(real, "clock_nanosleep")(clock, flags, request, remaining);
+  if (result == 0 && clock == CLOCK_MONOTONIC) {
+    logWake((flags & TIMER_ABSTIME) != 0 ? nanosecondsOf(*request)
+                                         : called + nanosecondsOf(*request));
+  }
+  return result;
+}
+
+extern "C" int nanosleep(const timespec* request, timespec* remaining) {
+  static int (*real)(const timespec*, timespec*) = nullptr;
+  const long long called = monotonicNanoseconds();
+  const int result = realFunction(real, "nanosleep")(request, remaining);
+  if (result == 0) {
+    logWake(called + nanosecondsOf(*request));
+  }
+  return result;
 }

@@ -1,19 +1,21 @@
 // The bare SDL2 program the game's frame costs are measured against: the same window,
 // renderer, pacing rule and conquest frame as the game, with nothing of the game around it.
 // Run it from the directory holding 01_Images; Escape or closing the window ends it.
-// With --draw-once it draws that frame once and then only pumps events and waits for each
-// next frame: what a still picture costs at the least.
+// With --draw-once it draws that frame once and then only pumps events and sleeps to each
+// next frame's deadline, on its own plain sleep rather than the game's pacer: what a still
+// picture costs at the least, whatever the pacer does.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <thread>
 #include <vector>
 
+#include "platform/host/desktop/frame_clock.h"
 #include "platform/host/desktop/frame_pacer.h"
 
 namespace {
@@ -88,15 +90,35 @@ int displayRate(SDL_Window* window) {
 }
 
 platform::FramePacer makePacer(int rate) {
-  const platform::FramePacer::Clock clock{
-      [] { return SDL_GetPerformanceCounter(); },
-      [](platform::FramePacer::Ticks ticks) {
-        const double seconds = static_cast<double>(ticks) / SDL_GetPerformanceFrequency();
-        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-      },
-      SDL_GetPerformanceFrequency()};
-  return platform::FramePacer(clock, rate);
+  return platform::FramePacer(platform::frameClock(), rate);
 }
+
+// The still picture's frames: each deadline a period after the last, from the start or the
+// end of a pause, slept to with nothing else (no spin, no rule for late frames).
+class PlainSleeper {
+ public:
+  explicit PlainSleeper(int rate) : period_(1'000'000'000LL / rate) { restart(); }
+
+  void restart() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    deadline_ = now;
+  }
+
+  void sleepToNextFrame() {
+    deadline_.tv_nsec += period_;
+    while (deadline_.tv_nsec >= 1'000'000'000L) {
+      deadline_.tv_nsec -= 1'000'000'000L;
+      ++deadline_.tv_sec;
+    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline_, nullptr) == EINTR) {
+    }
+  }
+
+ private:
+  long period_;
+  timespec deadline_{};
+};
 
 // The game's rule: trust the vertical blank only where presenting really waits for it;
 // a software renderer or OpenGL without a swap interval is paced by the program itself.
@@ -145,27 +167,36 @@ bool handleEvents(SDL_Window* window, bool& waited) {
 int run(SDL_Window* window, SDL_Renderer* renderer, const Textures& textures, bool drawOnce) {
   const int rate = displayRate(window);
   std::optional<platform::FramePacer> pacer;
-  if (drawOnce || vsyncIsFake(renderer)) {
+  std::optional<PlainSleeper> stillSleeper;
+  if (drawOnce) {
+    SDL_RenderSetVSync(renderer, 0);
+    stillSleeper.emplace(rate);
+  } else if (vsyncIsFake(renderer)) {
     SDL_RenderSetVSync(renderer, 0);
     pacer.emplace(makePacer(rate));
   }
   std::vector<Uint64> presentTimes;
-  bool judging = !pacer;
+  bool judging = !pacer && !stillSleeper;
   bool waited = false;
   bool drawn = false;
   while (handleEvents(window, waited)) {
     if (waited && pacer) {
       pacer->restart();
     }
+    if (waited && stillSleeper) {
+      stillSleeper->restart();
+    }
     if (drawOnce && drawn && !waited) {
-      pacer->waitForNextFrame();
+      stillSleeper->sleepToNextFrame();
       continue;
     }
     drawn = true;
     drawConquestFrame(renderer, textures);
     const Uint64 before = SDL_GetPerformanceCounter();
     SDL_RenderPresent(renderer);
-    if (pacer) {
+    if (stillSleeper) {
+      stillSleeper->sleepToNextFrame();
+    } else if (pacer) {
       pacer->waitForNextFrame();
     } else if (judging) {
       // A present that returns in under half a frame is not waiting for the vertical blank.
