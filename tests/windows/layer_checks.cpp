@@ -2,20 +2,30 @@
 // cannot be made is told apart from another copy, a stopped layer leaves no raw keyboard
 // registration behind, so a start after a stop listens to its own window, and the game reads
 // the keyboard only while its window is active: a key typed into another program reaches it
-// not at all. Prints one "PASS name" or "FAIL name<TAB>expected<TAB>got" line per check, then
-// "DONE". Started with --typist, it is that other program instead.
+// not at all; the frame pacer's clock sleeps on a high-resolution timer where Windows has one
+// and never wakes before the deadline asked. Prints one "PASS name" or "FAIL
+// name<TAB>expected<TAB>got" line per check, then "DONE". Started with --typist, it is that other
+// program instead.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "lock_outcome_name.h"
+#include "platform/host/desktop/frame_clock.h"
 #include "platform/host/single_instance.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_test_access.h"
+
+// Windows 10's high-resolution timer flag, newer than the headers of some tool chains.
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
 
 namespace {
 
@@ -247,6 +257,44 @@ void checkKeysTypedElsewhereNeverReachTheGame() {
   platform::stop();
 }
 
+// Sleeps of a frame's lengths and less, each to a deadline on the clock's own counter: none
+// may end before it. How late they woke is printed for the record ("NOTE" lines).
+void checkTheFrameClockNeverWakesEarly() {
+  HANDLE probe = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
+                                        TIMER_ALL_ACCESS);
+  const bool systemHasHighResolution = probe != nullptr;
+  if (probe != nullptr) {
+    CloseHandle(probe);
+  }
+  const platform::FramePacer::Clock clock = platform::frameClock();
+  check((clock.spinMargin == 0) == systemHasHighResolution,
+        "the frame clock spins only where Windows has no high-resolution timer",
+        systemHasHighResolution ? "no spin (high-resolution timer)" : "a spin margin",
+        "spin margin " + std::to_string(clock.spinMargin) + " ticks");
+  std::vector<double> lateMicroseconds;
+  int early = 0;
+  for (int sleep = 0; sleep < 60; ++sleep) {
+    const platform::FramePacer::Ticks deadline =
+        clock.now() + clock.ticksPerSecond * (1 + sleep % 16) / 1000;
+    clock.sleepUntil(deadline);
+    const platform::FramePacer::Ticks woke = clock.now();
+    if (woke < deadline) {
+      ++early;
+    } else {
+      lateMicroseconds.push_back(static_cast<double>(woke - deadline) * 1e6 /
+                                 static_cast<double>(clock.ticksPerSecond));
+    }
+  }
+  check(early == 0, "the frame clock's sleeps never end before their deadline", "0 of 60 early",
+        std::to_string(early) + " of 60 early");
+  std::sort(lateMicroseconds.begin(), lateMicroseconds.end());
+  if (!lateMicroseconds.empty()) {
+    std::printf("NOTE frame clock: %s timer, wake-ups late by p50 %.0f us, max %.0f us\n",
+                systemHasHighResolution ? "high-resolution" : "plain",
+                lateMicroseconds[lateMicroseconds.size() / 2], lateMicroseconds.back());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -256,6 +304,7 @@ int main(int argc, char** argv) {
   checkALockThatCannotBeMade();
   checkAStopLeavesNoKeyboardRegistration();
   checkKeysTypedElsewhereNeverReachTheGame();
+  checkTheFrameClockNeverWakesEarly();
   std::printf("DONE\n");
   return failures == 0 ? 0 : 1;
 }
