@@ -23,8 +23,8 @@ class FramePacer {
 
   struct Clock {
     std::function<Ticks()> now;
-    // Returns once now() has reached the deadline, late by what the system's timer allows,
-    // never early.
+    // Returns once now() has reached the deadline, late by what the system's timer allows;
+    // early only where the timer itself failed, and the pacer then spins what is left.
     std::function<void(Ticks deadline)> sleepUntil;
     Ticks ticksPerSecond;
     // How long before a deadline the sleep ends and the pacer spins instead: none where the
