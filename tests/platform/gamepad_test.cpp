@@ -324,9 +324,10 @@ TEST_F(Pads, AnUnknownPadPlaysOnceGivenAMappingInTheEnvironment) {
   EXPECT_EQ(codesDown(), codes({kEscape})) << mapping;
 }
 
-// Events as the controller would send them for a tap shorter than a frame; a virtual pad
-// cannot make one, since SDL reads its state only once per pump.
-TEST_F(Pads, APressAndReleaseBetweenTwoFramesIsNeverSeen) {
+// Events as the controller would send them for a tap shorter than a frame (a virtual pad
+// cannot make one, since SDL reads its state only once per pump): the frame sees the press,
+// the next one sees it let go.
+TEST_F(Pads, APressAndReleaseBetweenTwoFramesCountsForThatFrame) {
   VirtualPad& pad = plugIn();
   const auto pushButton = [&pad](Uint32 type, SDL_GameControllerButton button) {
     SDL_Event event{};
@@ -347,33 +348,40 @@ TEST_F(Pads, APressAndReleaseBetweenTwoFramesIsNeverSeen) {
   struct Case {
     const char* what;
     std::function<void()> tap;
+    int code;
   };
   const Case cases[] = {
       {"A tapped",
        [&] {
          pushButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A);
          pushButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A);
-       }},
+       },
+       kReturn},
       {"D-pad right tapped",
        [&] {
          pushButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
          pushButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
-       }},
+       },
+       kRight},
       {"stick flicked left and back",
        [&] {
          pushAxis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
          pushAxis(SDL_CONTROLLER_AXIS_LEFTX, 0);
-       }},
+       },
+       kLeft},
   };
   for (const Case& c : cases) {
     c.tap();
     pump();
-    EXPECT_EQ(codesDown(), codes({})) << c.what;
+    EXPECT_TRUE(isKeyDown(c.code)) << c.what << ": before the frame's read";
+    const KeySnapshot frame = snapshotNow();
+    for (int code = 0; code < kKeyCodeCount; ++code) {
+      EXPECT_EQ(frame[code], code == c.code ? 1 : 0)
+          << c.what << ": the frame's read, code 0x" << std::hex << code;
+    }
+    pump();
+    EXPECT_EQ(codesDown(), codes({})) << c.what << ": the next frame";
   }
-  // The same events one frame apart are seen: the taps above were really delivered.
-  pushButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A);
-  pump();
-  EXPECT_EQ(codesDown(), codes({kReturn})) << "A pressed in its own frame";
 }
 
 TEST_F(Pads, LosingFocusLetsGoOfKeysButNotOfPadButtons) {

@@ -1,11 +1,13 @@
 // The table of held codes every input source feeds: a code is down while any source holds it,
-// repeats are never new presses, and a device lets go of all its sources at once.
+// repeats are never new presses, a device lets go of all its sources at once, and a press let
+// go before a frame read it is still seen by that frame.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <vector>
 
 #include "03_otherclasses/keycodes.h"
+#include "frame_read.h"
 #include "platform/sdl/held_inputs.h"
 
 namespace platform {
@@ -15,7 +17,7 @@ using keycode::kLeft;
 using keycode::kReturn;
 using keycode::kUp;
 
-enum class Op { kPress, kRepeat, kRelease, kReleaseDevice };
+enum class Op { kPress, kRepeat, kRelease, kReleaseDevice, kFrame };
 
 struct Step {
   Op op;
@@ -36,6 +38,10 @@ Step release(int device, int part) {
 Step releaseDevice(int device) {
   return {Op::kReleaseDevice, device, 0, 0};
 }
+// A frame reads the table.
+Step frame() {
+  return {Op::kFrame, 0, 0, 0};
+}
 
 void play(HeldInputs& inputs, const std::vector<Step>& steps) {
   for (const Step& step : steps) {
@@ -53,19 +59,26 @@ void play(HeldInputs& inputs, const std::vector<Step>& steps) {
       case Op::kReleaseDevice:
         inputs.releaseDevice(step.device);
         break;
+      case Op::kFrame:
+        aFrameReads(inputs);
+        break;
     }
   }
 }
 
-// The codes down, as fill and isDown both see them.
-std::set<int> codesDown(const HeldInputs& inputs) {
+// The codes down, as the next frame's read and isDown before it both see them.
+std::set<int> codesDown(HeldInputs& inputs) {
+  bool isDown[kKeyCodeCount];
+  for (int code = 0; code < kKeyCodeCount; ++code) {
+    isDown[code] = inputs.isDown(code);
+  }
   KeySnapshot snapshot;
   snapshot.fill(7);
-  inputs.fill(snapshot);
+  inputs.readForFrame(snapshot);
   std::set<int> down;
   for (int code = 0; code < kKeyCodeCount; ++code) {
-    EXPECT_EQ(snapshot[code] == 1, inputs.isDown(code))
-        << "fill and isDown disagree on 0x" << std::hex << code;
+    EXPECT_EQ(snapshot[code] == 1, isDown[code])
+        << "the frame's read and isDown disagree on 0x" << std::hex << code;
     EXPECT_LE(snapshot[code], 1) << "code 0x" << std::hex << code << " left unwritten";
     if (snapshot[code] == 1) {
       down.insert(code);
@@ -85,34 +98,35 @@ TEST(HeldInputs, ACodeIsDownWhileAnySourceHoldsIt) {
   const int otherPad = 2;
   const Case cases[] = {
       {"two keys share a code, one let go",
-       {press(keys, 1, kReturn), press(keys, 2, kReturn), release(keys, 2)},
+       {press(keys, 1, kReturn), press(keys, 2, kReturn), frame(), release(keys, 2)},
        {kReturn}},
       {"two keys share a code, both let go",
-       {press(keys, 1, kReturn), press(keys, 2, kReturn), release(keys, 2), release(keys, 1)},
+       {press(keys, 1, kReturn), press(keys, 2, kReturn), frame(), release(keys, 2),
+        release(keys, 1)},
        {}},
       {"a key and a pad button share a code",
-       {press(keys, 1, kReturn), press(pad, 0, kReturn), release(keys, 1)},
+       {press(keys, 1, kReturn), press(pad, 0, kReturn), frame(), release(keys, 1)},
        {kReturn}},
       {"a second press of a held source needs one release",
-       {press(keys, 1, kReturn), press(keys, 1, kReturn), release(keys, 1)},
+       {press(keys, 1, kReturn), press(keys, 1, kReturn), frame(), release(keys, 1)},
        {}},
       {"a repeat alone presses nothing", {repeat(keys, 1, kReturn)}, {}},
       {"a repeat of a held source needs no release of its own",
-       {press(keys, 1, kReturn), repeat(keys, 1, kReturn), release(keys, 1)},
+       {press(keys, 1, kReturn), frame(), repeat(keys, 1, kReturn), release(keys, 1)},
        {}},
       {"a repeat never moves a source to another code",
        {press(pad, 9, kUp), repeat(pad, 9, kLeft)},
        {kUp}},
       {"a source moved to another code gives up the first",
-       {press(pad, 9, kUp), press(pad, 9, kLeft)},
+       {press(pad, 9, kUp), frame(), press(pad, 9, kLeft)},
        {kLeft}},
-      {"a press of no code lets go", {press(pad, 9, kUp), press(pad, 9, 0)}, {}},
+      {"a press of no code lets go", {press(pad, 9, kUp), frame(), press(pad, 9, 0)}, {}},
       {"a device lets go of its own sources only",
        {press(pad, 0, kReturn), press(pad, 9, kUp), press(otherPad, 0, kReturn),
         press(keys, 1, kLeft), releaseDevice(pad)},
        {kReturn, kLeft}},
       {"the same part of two devices is two sources",
-       {press(pad, 3, kReturn), press(otherPad, 3, kReturn), release(pad, 3)},
+       {press(pad, 3, kReturn), press(otherPad, 3, kReturn), frame(), release(pad, 3)},
        {kReturn}},
       {"codes outside the table hold nothing",
        {press(keys, 1, -1), press(keys, 2, kKeyCodeCount), press(keys, 3, 1000)},
@@ -128,6 +142,89 @@ TEST(HeldInputs, ACodeIsDownWhileAnySourceHoldsIt) {
     HeldInputs inputs;
     play(inputs, c.steps);
     EXPECT_EQ(codesDown(inputs), c.downAfter) << c.name;
+  }
+}
+
+// What each frame reads: a press let go before a frame read it counts as down for that frame
+// and as up for the next, as if held through one frame; nothing else is kept.
+TEST(HeldInputs, APressLetGoBeforeAFrameReadItCountsForThatFrame) {
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;    // before the first frame
+    std::vector<Step> between;  // between the first frame and the second
+    std::set<int> firstFrame;
+    std::set<int> secondFrame;
+  };
+  const int keys = 0;
+  const int pad = 1;
+  const int touch = 2;
+  const Case cases[] = {
+      {"a key tapped inside one frame", {press(keys, 1, kUp), release(keys, 1)}, {}, {kUp}, {}},
+      {"a key tapped twice inside one frame: one press",
+       {press(keys, 1, kUp), release(keys, 1), press(keys, 1, kUp), release(keys, 1)},
+       {},
+       {kUp},
+       {}},
+      {"tapped, then pressed again and held",
+       {press(keys, 1, kUp), release(keys, 1), press(keys, 1, kUp)},
+       {},
+       {kUp},
+       {kUp}},
+      {"a pad button tapped inside one frame",
+       {press(pad, 0, kReturn), release(pad, 0)},
+       {},
+       {kReturn},
+       {}},
+      {"a finger tapped on a control inside one frame",
+       {press(touch, 4, kLeft), release(touch, 4)},
+       {},
+       {kLeft},
+       {}},
+      {"a stick swept through Up to Left inside one frame: Left alone",
+       {press(pad, 9, kUp), press(pad, 9, kLeft)},
+       {},
+       {kLeft},
+       {kLeft}},
+      {"a stick flicked and back inside one frame",
+       {press(pad, 9, kUp), press(pad, 9, 0)},
+       {},
+       {kUp},
+       {}},
+      {"a key held across a frame is let go at the next",
+       {press(keys, 1, kUp)},
+       {release(keys, 1)},
+       {kUp},
+       {}},
+      {"a key held across frames is one press", {press(keys, 1, kUp)}, {}, {kUp}, {kUp}},
+      {"a repeat after the release presses nothing",
+       {press(keys, 1, kUp)},
+       {release(keys, 1), repeat(keys, 1, kUp)},
+       {kUp},
+       {}},
+      {"a repeat alone inside one frame presses nothing", {repeat(keys, 1, kUp)}, {}, {}, {}},
+      {"a tap then focus lost inside one frame: let go as ever",
+       {press(keys, 1, kUp), release(keys, 1), releaseDevice(keys)},
+       {},
+       {},
+       {}},
+      {"focus lost takes the keyboard's taps alone",
+       {press(keys, 1, kUp), release(keys, 1), press(pad, 0, kReturn), release(pad, 0),
+        releaseDevice(keys)},
+       {},
+       {kReturn},
+       {}},
+      {"a tap between two frames, with another code held",
+       {press(pad, 0, kReturn)},
+       {press(keys, 1, kUp), release(keys, 1)},
+       {kReturn},
+       {kReturn, kUp}},
+  };
+  for (const Case& c : cases) {
+    HeldInputs inputs;
+    play(inputs, c.steps);
+    EXPECT_EQ(codesDown(inputs), c.firstFrame) << c.name << ": first frame";
+    play(inputs, c.between);
+    EXPECT_EQ(codesDown(inputs), c.secondFrame) << c.name << ": second frame";
   }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "03_otherclasses/keycodes.h"
+#include "frame_read.h"
 #include "platform/sdl/held_inputs.h"
 #include "platform/sdl/on_screen_keys.h"
 #include "platform/sdl/sdl_keyboard.h"
@@ -31,6 +32,7 @@ TEST(OnScreenKeys, EachIsTheKeyAtItsPlace) {
     OnScreenKeys keys(inputs);
     keys.press(1, key.scancode);
     EXPECT_TRUE(inputs.isDown(key.code)) << "held: " << key.code;
+    aFrameReads(inputs);
     keys.lift(1);
     EXPECT_FALSE(inputs.isDown(key.code)) << "let go: " << key.code;
   }
@@ -72,6 +74,7 @@ TEST(OnScreenKeys, EachFingerHoldsOnItsOwn) {
         }
       }
       EXPECT_EQ(down, step.down) << step.what;
+      aFrameReads(inputs);
     }
   }
 }
@@ -82,6 +85,7 @@ TEST(OnScreenKeys, LettingGoLeavesTheKeyboardsHold) {
   SdlKeyboard keyboard(inputs);
   keyboard.press(SDL_SCANCODE_RIGHT);
   keys.press(1, SDL_SCANCODE_RIGHT);
+  aFrameReads(inputs);
   keys.lift(1);
   EXPECT_TRUE(inputs.isDown(kRight)) << "the keyboard's Right still held";
   keyboard.release(SDL_SCANCODE_RIGHT);

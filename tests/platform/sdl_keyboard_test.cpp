@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "03_otherclasses/keycodes.h"
+#include "frame_read.h"
 #include "platform/sdl/held_inputs.h"
 #include "platform/sdl/sdl_keyboard.h"
 
@@ -21,6 +22,7 @@ TEST(SdlKeyboard, ReturnStaysDownWhileEitherEnterKeyIsHeld) {
   SdlKeyboard keyboard(inputs);
   keyboard.press(SDL_SCANCODE_RETURN);
   keyboard.press(SDL_SCANCODE_KP_ENTER);
+  aFrameReads(inputs);
   keyboard.release(SDL_SCANCODE_KP_ENTER);
   EXPECT_TRUE(inputs.isDown(kReturn)) << "main Return still held, keypad Enter let go";
   keyboard.release(SDL_SCANCODE_RETURN);
@@ -32,6 +34,7 @@ TEST(SdlKeyboard, ASecondPressOfAHeldKeyNeedsOnlyOneRelease) {
   SdlKeyboard keyboard(inputs);
   keyboard.press(SDL_SCANCODE_RETURN);
   keyboard.press(SDL_SCANCODE_RETURN);
+  aFrameReads(inputs);
   keyboard.release(SDL_SCANCODE_RETURN);
   EXPECT_FALSE(inputs.isDown(kReturn));
 }
@@ -43,6 +46,7 @@ TEST(SdlKeyboard, AnAutoRepeatIsNeverANewPress) {
   keyboard.press(SDL_SCANCODE_RETURN, true);
   EXPECT_FALSE(inputs.isDown(kReturn)) << "repeat alone";
   keyboard.press(SDL_SCANCODE_RETURN);
+  aFrameReads(inputs);
   keyboard.press(SDL_SCANCODE_RETURN, true);
   keyboard.release(SDL_SCANCODE_RETURN);
   EXPECT_FALSE(inputs.isDown(kReturn)) << "pressed, repeated, let go once";
@@ -64,7 +68,7 @@ TEST(SdlKeyboard, ReleaseAllLetsGoOfEveryKey) {
   keyboard.releaseAll();
   KeySnapshot snapshot;
   snapshot.fill(7);
-  inputs.fill(snapshot);
+  inputs.readForFrame(snapshot);
   for (int code = 0; code < kKeyCodeCount; ++code) {
     EXPECT_EQ(snapshot[code], 0) << "code 0x" << std::hex << code;
   }
@@ -79,7 +83,7 @@ TEST(SdlKeyboard, SnapshotHasOneForHeldCodesAndZeroElsewhere) {
   keyboard.press(SDL_SCANCODE_KP_8);
   KeySnapshot snapshot;
   snapshot.fill(7);
-  inputs.fill(snapshot);
+  inputs.readForFrame(snapshot);
   for (int code = 0; code < kKeyCodeCount; ++code) {
     const int expected = (code == 0xC8 || code == 0x48) ? 1 : 0;
     EXPECT_EQ(snapshot[code], expected) << "code 0x" << std::hex << code;
@@ -128,13 +132,14 @@ TEST(SdlKeyboard, AdoptingTheSystemsKeysLeavesExactlyThoseDown) {
     for (SDL_Scancode key : adoptCase.heldBefore) {
       keyboard.press(key);
     }
+    aFrameReads(inputs);
     HeldScancodes held{};
     for (SDL_Scancode key : adoptCase.systemHolds) {
       held[key] = true;
     }
     keyboard.adopt(held);
     KeySnapshot snapshot;
-    inputs.fill(snapshot);
+    inputs.readForFrame(snapshot);
     for (int code = 0; code < kKeyCodeCount; ++code) {
       const bool expected = std::find(adoptCase.downAfter.begin(), adoptCase.downAfter.end(),
                                       code) != adoptCase.downAfter.end();
@@ -151,6 +156,7 @@ TEST(SdlKeyboard, AnAdoptedKeyIsLetGoByItsOneRelease) {
   SdlKeyboard keyboard(inputs);
   keyboard.releaseAll();
   keyboard.adopt(heldOnly({SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER}));
+  aFrameReads(inputs);
   keyboard.press(SDL_SCANCODE_RETURN);
   keyboard.release(SDL_SCANCODE_RETURN);
   EXPECT_TRUE(inputs.isDown(kReturn)) << "keypad Enter still held";

@@ -11,12 +11,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/host/linux/lock_places.h"
 #include "platform/platform.h"
+#include "platform/sdl/on_screen_keys.h"
 #include "platform/sdl/sdl_test_access.h"
 #include "started_platform.h"
 
@@ -119,12 +121,48 @@ TEST_F(Keys, EnterKeysAndArrowsGiveTheGameCodes) {
   }
 }
 
-TEST_F(Keys, APressAndReleaseBetweenTwoReadsIsNeverSeen) {
-  pushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
-  pushKey(SDL_KEYUP, SDL_SCANCODE_RETURN);
-  ASSERT_EQ(pumpEvents(), 0);
-  EXPECT_EQ(snapshotNow()[0x1C], 0);
-  EXPECT_FALSE(isKeyDown(0x1C));
+// A press let go before the frame read the keys still counts for that frame, and as let go in
+// the next: the keyboard's events and the page's touch controls (a pad's: gamepad_test.cpp).
+TEST_F(Keys, APressLetGoBeforeTheFrameReadTheKeysCountsForThatFrame) {
+  struct Case {
+    const char* name;
+    std::function<void()> between;  // between two frames' reads
+    int code;
+  };
+  const Case cases[] = {
+      {"a key tapped",
+       [] {
+         pushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+         pushKey(SDL_KEYUP, SDL_SCANCODE_RETURN);
+         ASSERT_EQ(pumpEvents(), 0);
+       },
+       0x1C},
+      {"a key tapped twice",
+       [] {
+         for (int tap = 0; tap < 2; ++tap) {
+           pushKey(SDL_KEYDOWN, SDL_SCANCODE_RIGHT);
+           pushKey(SDL_KEYUP, SDL_SCANCODE_RIGHT);
+         }
+         ASSERT_EQ(pumpEvents(), 0);
+       },
+       0xCD},
+      {"a control touched and let go",
+       [] {
+         pressOnScreenKey(3, SDL_SCANCODE_LEFT);
+         liftOnScreenKey(3);
+         ASSERT_EQ(pumpEvents(), 0);
+       },
+       0xCB},
+  };
+  for (const Case& c : cases) {
+    snapshotNow();  // the frame before: nothing held
+    c.between();
+    EXPECT_TRUE(isKeyDown(c.code)) << c.name << ": before the frame's read";
+    EXPECT_EQ(snapshotNow()[c.code], 1) << c.name << ": the frame's read";
+    ASSERT_EQ(pumpEvents(), 0);
+    EXPECT_EQ(snapshotNow()[c.code], 0) << c.name << ": the next frame's read";
+    EXPECT_FALSE(isKeyDown(c.code)) << c.name << ": after the next frame";
+  }
 }
 
 TEST_F(Keys, AutoRepeatAloneDoesNotPressAKey) {

@@ -25,6 +25,7 @@ bool sameSource(InputSource a, InputSource b) {
 
 HeldInputs::HeldInputs() {
   holds_.reserve(kUsualHolds);
+  unreadPresses_.reserve(kUsualHolds);
 }
 
 int HeldInputs::newDevice() {
@@ -40,24 +41,28 @@ void HeldInputs::press(InputSource source, int code, bool isRepeat) {
     return;
   }
   const auto hold = holdOf(source);
-  if (hold != holds_.end()) {
-    hold->code = code;
-  } else {
-    holds_.push_back(Hold{source, code});
+  if (hold == holds_.end()) {
+    holds_.push_back(Hold{source, code, false});
+  } else if (hold->code != code) {
+    // A source moved straight on to another code gives up the first without having pressed
+    // it: a stick pushed onto a diagonal reports one axis and then the other, and what it
+    // points at is where it came to.
+    *hold = Hold{source, code, false};
   }
 }
 
 void HeldInputs::release(InputSource source) {
   const auto hold = holdOf(source);
   if (hold != holds_.end()) {
-    holds_.erase(hold);
+    letGo(hold);
   }
 }
 
 void HeldInputs::releaseDevice(int device) {
-  holds_.erase(std::remove_if(holds_.begin(), holds_.end(),
-                              [device](const Hold& hold) { return hold.source.device == device; }),
-               holds_.end());
+  const auto ofDevice = [device](const Hold& hold) { return hold.source.device == device; };
+  holds_.erase(std::remove_if(holds_.begin(), holds_.end(), ofDevice), holds_.end());
+  unreadPresses_.erase(std::remove_if(unreadPresses_.begin(), unreadPresses_.end(), ofDevice),
+                       unreadPresses_.end());
 }
 
 bool HeldInputs::holds(InputSource source) const {
@@ -66,15 +71,28 @@ bool HeldInputs::holds(InputSource source) const {
 }
 
 bool HeldInputs::isDown(int code) const {
-  return std::any_of(holds_.begin(), holds_.end(),
-                     [code](const Hold& hold) { return hold.code == code; });
+  const auto hasCode = [code](const Hold& hold) { return hold.code == code; };
+  return std::any_of(holds_.begin(), holds_.end(), hasCode) ||
+         std::any_of(unreadPresses_.begin(), unreadPresses_.end(), hasCode);
 }
 
-void HeldInputs::fill(KeySnapshot& snapshot) const {
+void HeldInputs::readForFrame(KeySnapshot& snapshot) {
   snapshot.fill(0);
-  for (const Hold& hold : holds_) {
+  for (Hold& hold : holds_) {
     snapshot[hold.code] = 1;
+    hold.read = true;
   }
+  for (const Hold& unread : unreadPresses_) {
+    snapshot[unread.code] = 1;
+  }
+  unreadPresses_.clear();
+}
+
+void HeldInputs::letGo(std::vector<Hold>::iterator hold) {
+  if (!hold->read) {
+    unreadPresses_.push_back(*hold);
+  }
+  holds_.erase(hold);
 }
 
 std::vector<HeldInputs::Hold>::iterator HeldInputs::holdOf(InputSource source) {

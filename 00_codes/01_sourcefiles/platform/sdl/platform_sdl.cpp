@@ -135,7 +135,7 @@ bool isKeyDown(int keyCode) {
 
 void readKeyboard(KeySnapshot& snapshot) {
   if (layer) {
-    layer->inputs().fill(snapshot);
+    layer->inputs().readForFrame(snapshot);
   } else {
     snapshot.fill(0);
   }

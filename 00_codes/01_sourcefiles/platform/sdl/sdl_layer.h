@@ -43,7 +43,7 @@ class SdlLayer {
   // The window's events (sdl_layer_events.cpp): 0 while the game may go on, -1 once it is
   // closed. While the game may not run, this sleeps until it may or is closed.
   int pumpEvents();
-  const HeldInputs& inputs() const { return inputs_; }
+  HeldInputs& inputs() { return inputs_; }
   OnScreenKeys& onScreenKeys() { return onScreenKeys_; }
 
   // Drawing (sdl_layer_drawing.cpp).
