@@ -84,8 +84,9 @@ class RunningGame {
   // present shim tells these apart.
   std::size_t repaintsPresented();
   // A key down or up, waiting until a frame has read it (frameHasSeenKeys). The game reads
-  // the keys once a frame: a press let go before a frame has read it would go unseen, and a
-  // press right after a release unseen by a frame would read as the key held on.
+  // the keys once a frame: a press let go before a frame has read it still counts for that
+  // frame only (test_quick_taps.cpp), and a press right after a release unseen by a frame
+  // would read as the key held on, so each step waits for its frame.
   [[nodiscard]] bool pressKey(const char* keyName);
   [[nodiscard]] bool releaseKey(const char* keyName);
   // A press as a person makes it, for a key whose effect cannot be seen: pressKey, then
