@@ -53,7 +53,10 @@ std::string readDisplayNumber(int descriptor, ChildProcess& server) {
 XSession::XSession() {
   std::filesystem::create_directory(runtimeDirectory());
   std::filesystem::permissions(runtimeDirectory(), std::filesystem::perms::owner_all);
+  startServer();
+}
 
+void XSession::startServer() {
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe2 failed");
@@ -113,6 +116,18 @@ XSession::~XSession() {
   }
   if (server_) {
     server_->stop();
+  }
+}
+
+void XSession::stopServer() {
+  client_.reset();
+  if (server_) {
+    server_->stop();
+    server_.reset();
+  }
+  if (windowManager_) {
+    windowManager_->stop();
+    windowManager_.reset();
   }
 }
 

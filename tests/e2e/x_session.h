@@ -15,6 +15,14 @@ class XSession {
  public:
   XSession();  // throws std::runtime_error when the server or window manager fails to start
   ~XSession();
+
+  // Stops the X server at once, as a session that ends does, under whatever still runs on it
+  // (the harness's own connection goes first, or Xlib would end the harness); the window
+  // manager goes with it.
+  void stopServer();
+  // A new X server and window manager for this session, on another display: the runtime
+  // directory, and so the games' single-copy lock, stay the same. Throws as the constructor.
+  void startServer();
   XSession(const XSession&) = delete;
   XSession& operator=(const XSession&) = delete;
 

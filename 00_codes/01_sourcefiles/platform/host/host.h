@@ -6,6 +6,7 @@
 // main_browser.cpp beside it (it calls the game, so it cannot live under platform/).
 #pragma once
 
+#include "platform/host/display_connection.h"
 #include "platform/host/frame_wait.h"
 #include "platform/host/held_keys.h"
 #include "platform/host/on_screen_keys.h"

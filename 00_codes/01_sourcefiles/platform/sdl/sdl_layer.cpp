@@ -5,6 +5,7 @@
 
 #include <SDL_image.h>
 
+#include "platform/host/display_connection.h"
 #include "platform/host/frame_wait.h"
 #include "platform/host/held_keys.h"
 #include "platform/host/on_screen_keys.h"
@@ -44,6 +45,8 @@ SDL_Renderer* openRenderer(SDL_Window* window) {
 }  // namespace
 
 const char* SdlLayer::open(const StartSettings& settings) {
+  // Before SDL connects to the display, so that no moment of the game is left uncovered.
+  endGameWhenDisplayIsLost();
   prepareFrameWait();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     return "Cannot start SDL video";
