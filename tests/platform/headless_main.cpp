@@ -1,6 +1,6 @@
 // Entry point of the platform test programs: a display-less video driver unless one was
-// chosen, and a private runtime directory that the single-copy lock is kept in, so it never
-// meets a running game.
+// chosen (allowed here alone: the game refuses them), and a private runtime directory that
+// the single-copy lock is kept in, so it never meets a running game.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/host/linux/lock_places.h"
+#include "platform/sdl/video_driver.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ class PrivateRuntimeDirectory : public ::testing::Environment {
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  platform::allowWindowlessVideoForTests(true);
   ::testing::AddGlobalTestEnvironment(new PrivateRuntimeDirectory);
   return RUN_ALL_TESTS();
 }

@@ -20,6 +20,7 @@
 #include "platform/platform.h"
 #include "platform/sdl/on_screen_keys.h"
 #include "platform/sdl/sdl_test_access.h"
+#include "platform/sdl/video_driver.h"
 #include "started_platform.h"
 
 namespace platform::testing {
@@ -340,6 +341,35 @@ TEST(StartUp, AFailedStartReleasesEverythingAndWritesNothingWithLoggingOff) {
 
 // A lock that cannot be made at all is a fault of its own, not a second copy: the player
 // must learn which, from standard error, when logging is on.
+// Where SDL finds no display it plays on a driver that shows no window (offscreen); so do
+// drivers asked for by name that show none (dummy). The game refuses them: it would run
+// unseen, holding the lock. This program runs on each of them, allowed as a test seam.
+TEST(StartUp, ADriverThatShowsNoWindowIsRefusedAndTheLockFreed) {
+  releaseSingleInstanceLock();
+  allowWindowlessVideoForTests(false);
+  int quietResult = 0;
+  setLogging(false);
+  const std::string quiet = standardErrorWrittenBy([&quietResult] { quietResult = start(); });
+  const Uint32 sdlParts = SDL_WasInit(0);
+  const bool lockFree = lockFileIsFree();
+  int loudResult = 0;
+  setLogging(true);
+  const std::string loud = standardErrorWrittenBy([&loudResult] { loudResult = start(); });
+  setLogging(false);
+  allowWindowlessVideoForTests(true);
+
+  EXPECT_EQ(quietResult, -1) << "started on SDL's " << SDL_getenv("SDL_VIDEODRIVER") << " driver";
+  EXPECT_EQ(sdlParts, 0u) << "SDL left running after the refused start";
+  EXPECT_TRUE(lockFree) << "the refused start kept the single-copy lock";
+  EXPECT_EQ(quiet, "") << "written with logging off";
+  EXPECT_EQ(loudResult, -1);
+  EXPECT_NE(loud.find("No display to show the game on"), std::string::npos)
+      << "with logging on, said: " << loud;
+  // Allowed again, as for every other test here, it starts.
+  EXPECT_EQ(start(), 0);
+  stop();
+}
+
 TEST(StartUp, ALockThatCannotBeMadeIsReportedAsSuchNotAsAnotherCopy) {
   releaseSingleInstanceLock();
   const std::string openToAll = chosenLockDirectory() + "/open-to-all";

@@ -77,6 +77,8 @@ Outcome runGameIn(const fs::path& workingDirectory, const fs::path& runtimeDirec
       _exit(120);
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // Nobody looks at the window: the test game may play on offscreen where asked to.
+    setenv("QUILLMOOR_TEST_WINDOWLESS_VIDEO", "1", 1);
     // A lock of its own, so no other copy of the game on this machine is in the way.
     setenv("XDG_RUNTIME_DIR", runtimeDirectory.c_str(), 1);
     setenv("QUILLMOOR_TEST_LOCK_DIR", runtimeDirectory.c_str(), 1);

@@ -9,6 +9,7 @@
 #include "platform/host/frame_wait.h"
 #include "platform/host/held_keys.h"
 #include "platform/host/on_screen_keys.h"
+#include "platform/sdl/video_driver.h"
 
 namespace platform {
 namespace {
@@ -50,6 +51,11 @@ const char* SdlLayer::open(const StartSettings& settings) {
   prepareFrameWait();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     return "Cannot start SDL video";
+  }
+  if (!mayPlayOn(SDL_GetCurrentVideoDriver())) {
+    SDL_SetError("SDL's %s video driver shows no window",
+                 SDL_GetCurrentVideoDriver());
+    return "No display to show the game on";
   }
   SdlGamepads::startSubsystem();
   window_ = openWindow(settings);

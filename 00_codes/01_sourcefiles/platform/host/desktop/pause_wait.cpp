@@ -3,18 +3,17 @@
 // focus, it sleeps in SDL's event wait.
 #include <SDL.h>
 
-#include <cstring>
-
 #include "platform/host/pause_wait.h"
+#include "platform/sdl/video_driver.h"
 
 namespace platform {
 namespace {
 
-// Headless video drivers have no keyboard focus to give; their windows count as focused.
+// Headless video drivers (the tests') have no keyboard focus to give; their windows count as
+// focused.
 bool videoDriverTracksFocus() {
   const char* driver = SDL_GetCurrentVideoDriver();
-  return driver == nullptr ||
-         (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0);
+  return driver == nullptr || showsAWindow(driver);
 }
 
 }  // namespace
