@@ -1,7 +1,6 @@
 // Started where there is no display (no DISPLAY or WAYLAND_DISPLAY: an ssh session, a
 // service), the game does not run unseen on SDL's display-less fallback: it exits at once
-// with -1 and leaves the single-copy lock free. The built test game, whose lock is this
-// session's own: a packaged game would meet the player's copies.
+// with -1 and leaves the single-copy lock free, so the next copy, on a display, starts.
 #include "game_test.h"
 
 namespace e2e {
@@ -11,8 +10,8 @@ class NoDisplayTest : public GameTest {};
 
 TEST_F(NoDisplayTest, TheGameExitsWithMinusOneAndTheNextCopyStarts) {
   LaunchOptions options;
-  options.arguments = {kGameBinary};
-  options.workingDirectory = kSourceRoot;
+  options.arguments = gameLaunch().command;
+  options.workingDirectory = gameLaunch().directory;
   options.environment = {{"XDG_RUNTIME_DIR", session_->runtimeDirectory()},
                          {"QUILLMOOR_TEST_LOCK_DIR", session_->runtimeDirectory()}};
   options.removedEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
