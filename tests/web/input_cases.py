@@ -150,3 +150,32 @@ def a_standard_pad_enters_walks_one_tile_and_quits(c):
     c.shows("conquest", ONE_RIGHT, in_a_row=10)
     c.press(PadButton(PadButton.BACK), until=lambda: c.browser.exit_status() is not None)
     check(c.browser.exit_status() == 0, "exit status 0 after Back", c.browser.exit_status())
+
+
+def tap_in_one_task(c, code, times):
+    """`times` taps of a key, each a keydown and its keyup, dispatched from one script: one
+    task of the page, so no animation frame, and no frame of the game, can run between them
+    (as synthetic input, a remote desktop or a macro key may send them). Waits until a frame
+    of the game has run after them."""
+    script = ("const target = document.activeElement;"
+              f"for (let tap = 0; tap < {times}; tap++) {{"
+              "  for (const type of ['keydown', 'keyup']) {"
+              f"    target.dispatchEvent(new KeyboardEvent(type, {{code: '{code}', key: '{code}',"
+              "                                                bubbles: true, cancelable: true}));"
+              "  }"
+              "}")
+    check(c.browser.frame_after(lambda: c.browser.js(script)), "a frame after the taps",
+          c.browser.frames_shown())
+
+
+@case
+def taps_inside_one_frame_are_one_press(c):
+    # The canvas has the keyboard, so the taps go where the player's keys go.
+    c.open_game()
+    c.plays([(Key("Enter"), "conquest", START)])
+    check(c.canvas_has_keyboard(), "the canvas holding the keyboard",
+          c.browser.js("return document.activeElement.tagName"))
+    for times, position in [(1, ONE_RIGHT), (2, TWO_RIGHT)]:
+        tap_in_one_task(c, "ArrowRight", times)
+        # One tile on, and staying there: two taps of one frame are not two presses.
+        c.shows("conquest", position, in_a_row=10)
