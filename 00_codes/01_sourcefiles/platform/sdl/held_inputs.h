@@ -19,9 +19,9 @@ struct InputSource {
 // so a source's release never lets go of a code another source still holds (both Enter keys
 // are Return; a pad's D-pad and stick both give the arrows).
 //
-// A press is never lost between two frames: a code a source took up since the last frame's
-// read and has already let go (a tap quicker than a frame, or made while the frame was held
-// up) still counts as down for the next read, then as up for the one after.
+// A press is never lost between two frames: a code pressed since the last frame's read and
+// already let go (a tap quicker than a frame, or one made while the system held the game up)
+// still counts as down for the next read, then as up for the one after.
 class HeldInputs {
  public:
   HeldInputs();
@@ -30,9 +30,10 @@ class HeldInputs {
   int newDevice();
 
   // `source` holds `code` from now on, and only it (a stick moved from Up to Left gives up
-  // Up, and had not pressed it if no frame read it). Pressing what it already holds is the same press; a press the source marks as a
-  // repeat (a key's auto-repeat) changes nothing. Pressing a code outside the table (0, the
-  // code of every key the game does not know) holds nothing.
+  // Up, which no frame then sees if none read it yet). Pressing what it already holds is the
+  // same press; a press the source marks as a repeat (a key's auto-repeat) changes nothing.
+  // Pressing a code outside the table (0, the code of every key the game does not know) lets
+  // go of what the source held and holds nothing.
   void press(InputSource source, int code, bool isRepeat = false);
   void release(InputSource source);
   // Lets go of everything the device's sources hold, and forgets the presses they made and
