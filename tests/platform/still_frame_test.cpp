@@ -6,10 +6,13 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/sdl/sdl_test_access.h"
 #include "started_platform.h"
 
 namespace {
@@ -183,6 +186,40 @@ TEST_F(StillFrame, WhatSpoilsThePictureMakesTheNextFrameDrawInFull) {
     EXPECT_EQ(spoiled.presents, 1) << spoiler.name;
     EXPECT_TRUE(framesEqual(pictureOf(kStill), readBackBuffer())) << spoiler.name;
     EXPECT_EQ(runFrame(kStill).presents, 0) << "the frame after the one " << spoiler.name;
+  }
+}
+
+// A device reset leaves the textures made on the old device without their pictures, though
+// SDL keeps the texture objects: here each is painted over in one colour, which the frame shows
+// if it is drawn with them. The next frame, still as it is, is drawn in full from the images
+// read again from their files; one whose file is gone by then draws nothing in its place.
+TEST_F(StillFrame, AfterADeviceResetTheNextFrameIsDrawnFromTexturesMadeAgain) {
+  struct Case {
+    const char* name;
+    bool spriteFileGone;
+  };
+  for (const Case& c : {Case{"every file there", false}, Case{"the sprite's file gone", true}}) {
+    ASSERT_EQ(runFrame(kStill).presents, 0) << c.name << ", before";
+    for (const int handle : {background_, sprite_}) {
+      SDL_Texture* texture = testaccess::texture(handle);
+      ASSERT_NE(texture, nullptr) << c.name;
+      int width = 0;
+      int height = 0;
+      ASSERT_EQ(SDL_QueryTexture(texture, nullptr, nullptr, &width, &height), 0);
+      const std::vector<std::uint32_t> lost(static_cast<std::size_t>(width) * height, 0xFFFF00FF);
+      ASSERT_EQ(SDL_UpdateTexture(texture, nullptr, lost.data(), width * 4), 0) << SDL_GetError();
+    }
+    if (c.spriteFileGone) {
+      std::filesystem::remove(fixture("sprite.png"));
+    }
+    SDL_Event reset{};
+    reset.type = SDL_RENDER_DEVICE_RESET;
+    ASSERT_EQ(SDL_PushEvent(&reset), 1) << SDL_GetError();
+    const RendererCalls first = runFrame(kStill);
+    EXPECT_EQ(first.presents, 1) << c.name;
+    const std::vector<Draw> shown = c.spriteFileGone ? std::vector<Draw>{kStill.front()} : kStill;
+    EXPECT_TRUE(framesEqual(pictureOf(shown), readBackBuffer())) << c.name;
+    EXPECT_EQ(runFrame(kStill).presents, 0) << c.name << ", the frame after";
   }
 }
 

@@ -20,7 +20,7 @@ bool mayWaitWithoutPresenting();
 // Returns when the next frame may begin, the picture on screen left as it is.
 void waitWithoutPresenting();
 // Whether something the layer sees no SDL event for has spoiled the picture on screen since
-// the last call (the page's canvas refitted, its drawing context restored).
+// the last call (the page's canvas refitted).
 bool hostSpoiledPicture();
 // After a pause the next frame is due a whole frame from now, not at once to catch up.
 void restartFrameWait();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/host/display_connection.h"
+#include "platform/host/drawing_device.h"
 #include "platform/host/frame_wait.h"
 #include "platform/host/held_keys.h"
 #include "platform/host/on_screen_keys.h"

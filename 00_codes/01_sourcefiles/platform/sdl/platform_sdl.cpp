@@ -186,6 +186,9 @@ SDL_Window* window() {
 SDL_Renderer* renderer() {
   return layer ? layer->renderer() : nullptr;
 }
+SDL_Texture* texture(int handle) {
+  return layer ? layer->texture(handle) : nullptr;
+}
 
 }  // namespace testaccess
 }  // namespace platform

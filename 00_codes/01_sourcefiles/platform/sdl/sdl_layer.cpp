@@ -1,11 +1,12 @@
 // Every host; may use SDL.
-// The SDL layer's life: starting SDL, opening the window and its renderer, and giving all of
-// it back.
+// The SDL layer's life: starting SDL, opening the window and its renderer (and the renderer
+// again when its drawing device came back empty), and giving all of it back.
 #include "platform/sdl/sdl_layer.h"
 
 #include <SDL_image.h>
 
 #include "platform/host/display_connection.h"
+#include "platform/host/drawing_device.h"
 #include "platform/host/frame_wait.h"
 #include "platform/host/held_keys.h"
 #include "platform/host/on_screen_keys.h"
@@ -76,6 +77,28 @@ const char* SdlLayer::open(const StartSettings& settings) {
   startFrameWait(window_, renderer_);
   offerOnScreenKeys();
   return nullptr;
+}
+
+void SdlLayer::remakeRenderer() {
+  for (Image& image : images_) {
+    if (image.texture != nullptr) {
+      SDL_DestroyTexture(image.texture);
+      image.texture = nullptr;
+    }
+  }
+  stopFrameWait();
+  destroyRendererOfOpenWindow(renderer_);
+  renderer_ = openRenderer(window_);
+  if (renderer_ == nullptr) {
+    // Nothing is drawn then, but the game runs on and can be ended as ever.
+    SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
+                 "Cannot create a renderer again after the drawing device came back: %s",
+                 SDL_GetError());
+    return;
+  }
+  readTextureLimits();
+  startFrameWait(window_, renderer_);
+  remakeTextures();
 }
 
 SdlLayer::~SdlLayer() {

@@ -56,12 +56,18 @@ class SdlLayer {
 
   SDL_Window* window() const { return window_; }
   SDL_Renderer* renderer() const { return renderer_; }
+  // Null for a handle the layer never gave, or an image it could not make again.
+  SDL_Texture* texture(int handle) const;
 
  private:
   struct Image {
+    // Null while the image cannot be drawn: its file no longer gives a picture the renderer
+    // can hold, since the textures were made again.
     SDL_Texture* texture;
     int width;
     int height;
+    // Where the picture was read from: a texture lost with its device is made again from it.
+    std::string path;
   };
 
   // Events and keys.
@@ -72,6 +78,14 @@ class SdlLayer {
   void adoptHeldKeys();
 
   // Drawing.
+  // The picture in the file as a texture of this renderer, and its size; null when there is
+  // none (no file, no PNG, too large).
+  SDL_Texture* textureFromFile(const char* path, int& width, int& height) const;
+  // The drawing device lost what was made on it: every image is read again from its file.
+  void remakeTextures();
+  // The drawing device came back empty, the renderer's own state lost as well
+  // (sdl_layer.cpp).
+  void remakeRenderer();
   void readTextureLimits();
   bool fitsInTexture(std::uint32_t width, std::uint32_t height) const;
   void paintBlack();
@@ -85,10 +99,13 @@ class SdlLayer {
   int maxTextureWidth_ = 0;
   int maxTextureHeight_ = 0;
   std::vector<Image> images_;
+  // The PNG decoder's own complaints are thrown away (logging off).
+  bool quietDecoder_ = false;
   FrameRecord frames_;
   // Set while the picture on screen may not be the last frame drawn (nothing presented yet,
-  // the window uncovered, the render targets lost, the first frame after a pause): the next
-  // frame is drawn and presented whatever it draws.
+  // the window uncovered, the render targets or the device lost, a present that may have been
+  // dropped, the first frame after a pause): the next frame is drawn and presented whatever
+  // it draws.
   bool pictureSpoiled_ = true;
   // Set from clearing the back buffer for as long as the frame being drawn repeats the shown
   // one: its draws are only recorded, and drawn after all once one differs. A frame that ends

@@ -1,5 +1,6 @@
 // Every host; may use SDL.
-// The SDL layer's drawing: the back buffer, images decoded into textures, and presenting.
+// The SDL layer's drawing: the back buffer, images decoded into textures (and decoded again
+// when the drawing device lost them), and presenting.
 // A frame that draws just what the picture on screen shows costs no drawing: its draws are
 // held back while they repeat the shown frame's, and if the frame ends so, it only waits.
 #include <SDL.h>
@@ -7,6 +8,7 @@
 
 #include <optional>
 
+#include "platform/host/drawing_device.h"
 #include "platform/host/frame_wait.h"
 #include "platform/sdl/png_header.h"
 #include "platform/sdl/quiet_standard_error.h"
@@ -27,6 +29,9 @@ void SdlLayer::drawToBackBuffer() {
 
 void SdlLayer::clearScreen() {
   frames_.startFrame();
+  if (hostDrawingDeviceCameBack()) {
+    remakeRenderer();
+  }
   if (hostSpoiledPicture()) {
     spoilPicture();
   }
@@ -46,14 +51,31 @@ void SdlLayer::presentFrame() {
     drawHeldDraws();
   }
   frames_.frameShown();
-  pictureSpoiled_ = false;
   presentAndWait(renderer_);
+  // A present the device dropped leaves the picture as it was: the next frame tries again.
+  pictureSpoiled_ = presentMayNotHaveShown(renderer_);
 }
 
 int SdlLayer::loadImage(const char* path, bool quietDecoder) {
+  quietDecoder_ = quietDecoder;
+  Image image{nullptr, 0, 0, path};
+  image.texture = textureFromFile(path, image.width, image.height);
+  if (image.texture == nullptr) {
+    return -1;
+  }
+  images_.push_back(image);
+  return static_cast<int>(images_.size()) - 1;
+}
+
+SDL_Texture* SdlLayer::texture(int handle) const {
+  return handle >= 0 && handle < static_cast<int>(images_.size()) ? images_[handle].texture
+                                                                  : nullptr;
+}
+
+SDL_Texture* SdlLayer::textureFromFile(const char* path, int& width, int& height) const {
   SDL_RWops* file = SDL_RWFromFile(path, "rb");
   if (file == nullptr) {
-    return -1;
+    return nullptr;
   }
   std::uint8_t prefix[kPngSizePrefixBytes];
   const std::size_t prefixBytes = SDL_RWread(file, prefix, 1, sizeof prefix);
@@ -61,30 +83,44 @@ int SdlLayer::loadImage(const char* path, bool quietDecoder) {
   if ((pngSize && !fitsInTexture(pngSize->width, pngSize->height)) ||
       SDL_RWseek(file, 0, RW_SEEK_SET) != 0) {
     SDL_RWclose(file);
-    return -1;
+    return nullptr;
   }
   SDL_Surface* surface = nullptr;
   {
     // The PNG decoder prints its complaints about a broken file itself.
-    const QuietStandardError quiet(quietDecoder);
+    const QuietStandardError quiet(quietDecoder_);
     surface = IMG_Load_RW(file, 1);
   }
   if (surface == nullptr) {
-    return -1;
+    return nullptr;
   }
   SDL_Texture* texture = nullptr;
   if (fitsInTexture(surface->w, surface->h)) {
     texture = SDL_CreateTextureFromSurface(renderer_, surface);
   }
-  const Image image{texture, surface->w, surface->h};
+  width = surface->w;
+  height = surface->h;
   SDL_FreeSurface(surface);
-  if (texture == nullptr) {
-    return -1;
+  if (texture != nullptr) {
+    // Pixel art: never smooth, even if something scales it one day.
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
   }
-  // Pixel art: never smooth, even if something scales it one day.
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-  images_.push_back(image);
-  return static_cast<int>(images_.size()) - 1;
+  return texture;
+}
+
+void SdlLayer::remakeTextures() {
+  for (Image& image : images_) {
+    if (image.texture != nullptr) {
+      SDL_DestroyTexture(image.texture);
+    }
+    image.texture = textureFromFile(image.path.c_str(), image.width, image.height);
+    if (image.texture == nullptr) {
+      SDL_LogError(SDL_LOG_CATEGORY_APPLICATION,
+                   "Cannot make the image %s again after the drawing device was reset",
+                   image.path.c_str());
+    }
+  }
+  spoilPicture();
 }
 
 void SdlLayer::drawImage(int x, int y, int handle, int transparencyFlag) {
@@ -120,6 +156,9 @@ void SdlLayer::paintBlack() {
 
 void SdlLayer::draw(const RecordedDraw& recorded) {
   const Image& image = images_[recorded.handle];
+  if (image.texture == nullptr) {
+    return;
+  }
   // Opaque means the stored colour of every pixel, transparent ones too, replaces the
   // target; RGBA textures blend unless told otherwise.
   SDL_SetTextureBlendMode(

@@ -111,10 +111,13 @@ void SdlLayer::handleEvent(const SDL_Event& event) {
         }
       }
       break;
-    // The textures are kept or made again by SDL, but what was drawn with them may be gone.
+    // The textures are kept by SDL, but what was drawn with them may be gone.
     case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
       spoilPicture();
+      break;
+    // The device was made again: the textures made on the old one hold nothing.
+    case SDL_RENDER_DEVICE_RESET:
+      remakeTextures();
       break;
     case SDL_KEYDOWN:
       keyboard_.press(event.key.keysym.scancode, event.key.repeat != 0);

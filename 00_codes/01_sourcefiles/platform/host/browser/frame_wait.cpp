@@ -24,8 +24,9 @@ EM_ASYNC_JS(void, countFrameAndWaitForAnimationFrame, (), {
 
 // What spoils the picture on the page without an SDL event: the page refits the canvas
 // (resized, zoomed to another device pixel ratio, full screen entered or left; fit.js says so
-// with "picturefit") and the WebGL context comes back after it was lost, empty. Listened for
-// from the first frame on; the flag is read and cleared once a frame.
+// with "picturefit"). (A WebGL context given back after it was lost spoils more than the
+// picture: drawing_device.cpp.) Listened for from the first frame on; the flag is read and
+// cleared once a frame.
 EM_JS(int, takePageSpoiledPicture, (), {
   if (!Module.spoilWatched) {
     Module.spoilWatched = true;
@@ -35,7 +36,6 @@ EM_JS(int, takePageSpoiledPicture, (), {
     if (stage) {
       stage.addEventListener('picturefit', spoil);
     }
-    Module['canvas'].addEventListener('webglcontextrestored', spoil);
     document.addEventListener('fullscreenchange', spoil);
     window.addEventListener('resize', spoil);
   }

@@ -1,6 +1,7 @@
 // Browser host; may use SDL and the page's JavaScript (emscripten).
-// The paused game in the browser: while the page is hidden or the game's canvas does not have
-// the keyboard, it sleeps until the page's focus or visibility changes.
+// The paused game in the browser: while the page is hidden, the game's canvas does not have
+// the keyboard or the canvas has lost its drawing context, it sleeps until the page's focus
+// or visibility changes or the context comes back.
 #include <SDL_keyboard.h>
 #include <emscripten.h>
 
@@ -10,11 +11,12 @@ namespace platform {
 namespace {
 
 // The browser window's own focus counts too: its canvas keeps being the active element when
-// another program takes the keyboard.
+// another program takes the keyboard. Without its drawing context (drawing_device.cpp) the
+// game is not seen, and does not run blind.
 // clang-format off
 EM_JS(int, pageLetsGameRun, (), {
   return document.visibilityState === 'visible' && document.hasFocus() &&
-         document.activeElement === Module['canvas'];
+         document.activeElement === Module['canvas'] && !Module.drawingContextLost;
 });
 
 // Sleeps through the browser's event loop until something may have let the game run again.
@@ -27,11 +29,13 @@ EM_ASYNC_JS(void, waitForFocusOrVisibility, (), {
     function wake() {
       Module.gameAsleep = false;
       canvas.removeEventListener('focus', wake);
+      canvas.removeEventListener('webglcontextrestored', wake);
       window.removeEventListener('focus', wake);
       document.removeEventListener('visibilitychange', wake);
       resolve();
     }
     canvas.addEventListener('focus', wake);
+    canvas.addEventListener('webglcontextrestored', wake);
     window.addEventListener('focus', wake);
     document.addEventListener('visibilitychange', wake);
   });
