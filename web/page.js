@@ -1,6 +1,7 @@
 // The page's side of the game: the canvas takes the keyboard, and the page says in its own
 // words what the game is doing: loading, failed (with Retry), paused (click or tap to play),
-// ended (with Play again). Runs in the page, before any download.
+// its picture lost for a while, ended (with Play again). Runs in the page, before any
+// download.
 var Module = window.Module = window.Module || {};
 (function () {
   const canvas = document.getElementById('canvas');
@@ -37,7 +38,7 @@ var Module = window.Module = window.Module || {};
   // What failed, in words, and Retry; the first failure is the one said. A game that fails
   // gives back the single-copy lock, so that another tab (or Retry) can play.
   Module.showFailure = (text) => {
-    if (state === 'loading' || state === 'running' || state === 'paused') {
+    if (state === 'loading' || state === 'running' || state === 'paused' || state === 'lost') {
       if (Module.releaseGameLock) {
         Module.releaseGameLock();
       }
@@ -165,6 +166,40 @@ var Module = window.Module = window.Module || {};
   window.addEventListener('unhandledrejection', (event) => {
     if (fromTheGame(event.reason)) {
       stopTheGame(event.reason);
+    }
+  });
+
+  // The browser may take the picture's WebGL context back (a phone short of memory, the GPU
+  // reset, its driver updated), and gives it back only to a page that asks for it, by
+  // preventing the loss's default. Meanwhile the game stands still, unseen (its pause waits
+  // for the context too); a loss that lasts is said, and one not mended within a few
+  // seconds stops the game, with Retry. Given back, the game makes its textures again and
+  // draws the frame it is at.
+  const LOST_PICTURE_SAID_AFTER_MS = 1000;
+  const LOST_PICTURE_GIVEN_UP_AFTER_MS = 5000;
+  Module.drawingContextLost = false;
+  let lostPictureTimers = [];
+  canvas.addEventListener('webglcontextlost', (event) => {
+    event.preventDefault();
+    Module.drawingContextLost = true;
+    lostPictureTimers = [
+      setTimeout(() => {
+        if (state === 'running' || state === 'paused') {
+          show('lost', 'The picture is gone for now: the browser took back its graphics. ' +
+               'Waiting for them to come back…');
+        }
+      }, LOST_PICTURE_SAID_AFTER_MS),
+      setTimeout(() => stopTheGame('the browser took back the graphics of its picture and ' +
+                                   'did not give them back'), LOST_PICTURE_GIVEN_UP_AFTER_MS),
+    ];
+  });
+  canvas.addEventListener('webglcontextrestored', () => {
+    lostPictureTimers.forEach(clearTimeout);
+    Module.drawingContextLost = false;
+    Module.drawingContextRestored = true;
+    if (state === 'lost') {
+      show('running', '');
+      showWhetherPaused();
     }
   });
 

@@ -27,7 +27,7 @@ from browser import Browser, wait_until  # noqa: E402
 from inputs import Finger  # noqa: E402
 
 # The suite's areas, each a file of cases (tests/web/AREA_cases.py), run in this order.
-AREAS = ["fit", "page_state", "input", "tab", "offline", "host"]
+AREAS = ["fit", "page_state", "input", "tab", "offline", "host", "lost_context"]
 
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
