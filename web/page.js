@@ -189,10 +189,18 @@ var Module = window.Module = window.Module || {};
                'Waiting for them to come back…');
         }
       }, LOST_PICTURE_SAID_AFTER_MS),
-      setTimeout(() => stopTheGame('the browser took back the graphics of its picture and ' +
-                                   'did not give them back'), LOST_PICTURE_GIVEN_UP_AFTER_MS),
+      setTimeout(giveUpOnLostPicture, LOST_PICTURE_GIVEN_UP_AFTER_MS),
     ];
   });
+  // A hidden page is given its context back when the browser sees fit: the game is given up on
+  // only while the page is seen.
+  function giveUpOnLostPicture() {
+    if (document.visibilityState === 'hidden') {
+      lostPictureTimers.push(setTimeout(giveUpOnLostPicture, LOST_PICTURE_GIVEN_UP_AFTER_MS));
+      return;
+    }
+    stopTheGame('the browser took back the graphics of its picture and did not give them back');
+  }
   canvas.addEventListener('webglcontextrestored', () => {
     lostPictureTimers.forEach(clearTimeout);
     Module.drawingContextLost = false;
