@@ -301,6 +301,8 @@ def still_and_glide_figures(url, bare_url, seconds, rounds, row):
              ("still conquest screen", "conquest", "once", False),
              ("glides", "conquest", "every", True)]
     totals = {(case[0], who): [0, 0, 0.0, 0.0] for case in cases for who in ("game", "page")}
+    # The same CPU by process kind (renderer, gpu-process, browser): where a difference lies.
+    by_kind = {key: {} for key in totals}
     # How the bare page drew: with WebGL, or (a browser that gives it none, as a starved one
     # whose GPU process was given up can) in a plain 2D canvas, as the game then draws too.
     drawn_with = set()
@@ -313,12 +315,14 @@ def still_and_glide_figures(url, bare_url, seconds, rounds, row):
                 frames, page_frames, elapsed, cpu = measure(browser, seconds, during=during)
                 totals[(name, "game")] = [a + b for a, b in zip(
                     totals[(name, "game")], [frames, page_frames, elapsed, sum(cpu.values())])]
+                add_by_kind(by_kind[(name, "game")], cpu)
                 drawn_with.add(bare_page_on(browser, bare_url, screen, draw, box))
                 during = Gliding(browser) if glide else None
                 frames, page_frames, elapsed, cpu = measure(browser, seconds, "pageFrames",
                                                             during)
                 totals[(name, "page")] = [a + b for a, b in zip(
                     totals[(name, "page")], [frames, page_frames, elapsed, sum(cpu.values())])]
+                add_by_kind(by_kind[(name, "page")], cpu)
     finally:
         browser.quit()
     row("bare page drew with", " and ".join(sorted(drawn_with)))
@@ -337,6 +341,16 @@ def still_and_glide_figures(url, bare_url, seconds, rounds, row):
         limit = 1.1 if glide else 2.0
         ratio = game_per_frame / max(page_per_frame, 1e-9)
         row(f"{name}: game / bare page", f"{ratio:.3f}", f"≤ {limit}", ratio <= limit)
+        for kind in sorted(set(by_kind[(name, "game")]) | set(by_kind[(name, "page")])):
+            game_kind = 1000 * by_kind[(name, "game")].get(kind, 0) / max(game_frames, 1)
+            page_kind = 1000 * by_kind[(name, "page")].get(kind, 0) / max(page_frames, 1)
+            row(f"{name}: CPU per frame, {kind}, game / bare page (ms)",
+                f"{game_kind:.3f} / {page_kind:.3f}")
+
+
+def add_by_kind(sums, cpu):
+    for kind, seconds in cpu.items():
+        sums[kind] = sums.get(kind, 0.0) + seconds
 
 
 def main():
