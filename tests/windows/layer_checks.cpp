@@ -1,11 +1,11 @@
 // The Windows layer's own cases, run under Wine by scripts/test-windows.sh: a lock that
 // cannot be made is told apart from another copy, a stopped layer leaves no raw keyboard
-// registration behind, so a start after a stop listens to its own window, and the game reads
-// the keyboard only while its window is active: a key typed into another program reaches it
-// not at all; the frame pacer's clock sleeps on a high-resolution timer where Windows has one
-// and never wakes before the deadline asked. Prints one "PASS name" or "FAIL
-// name<TAB>expected<TAB>got" line per check, then "DONE". Started with --typist, it is that other
-// program instead.
+// registration behind, so a start after a stop listens to its own window, a Direct3D 9 device
+// in order says the presents reach the screen, and the game reads the keyboard only while its
+// window is active: a key typed into another program reaches it not at all; the frame pacer's
+// clock sleeps on a high-resolution timer where Windows has one and never wakes before the
+// deadline asked. Prints one "PASS name" or "FAIL name<TAB>expected<TAB>got" line per check,
+// then "DONE". Started with --typist, it is that other program instead.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -18,6 +18,7 @@
 
 #include "lock_outcome_name.h"
 #include "platform/host/desktop/frame_clock.h"
+#include "platform/host/drawing_device.h"
 #include "platform/host/single_instance.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_test_access.h"
@@ -121,6 +122,31 @@ void checkAStopLeavesNoKeyboardRegistration() {
     check(keyboardTarget() == "none", "stop() removes the raw keyboard registration", "none",
           keyboardTarget());
   }
+}
+
+// The layer asks SDL's Direct3D 9 device after each present whether it reached the screen
+// (a lost device drops presents without a word): a device in order must say it did, or no
+// still frame would ever be left undrawn.
+void checkADeviceInOrderSaysItsPresentsShow() {
+  if (platform::start() != 0) {
+    check(false, "the layer starts", "started", SDL_GetError());
+    return;
+  }
+  // More frames than the frame wait times before it lets a frame go unpresented.
+  for (int frame = 0; frame < 20; ++frame) {
+    platform::pumpEvents();
+    platform::clearScreen();
+    platform::presentFrame();
+  }
+  SDL_Renderer* renderer = platform::testaccess::renderer();
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer, &info);
+  const std::string name = info.name != nullptr ? info.name : "none";
+  check(name == "direct3d", "the game draws with Direct3D 9", "direct3d", name);
+  check(!platform::presentMayNotHaveShown(renderer),
+        "a Direct3D 9 device in order says its presents reach the screen", "shown",
+        "may not have shown");
+  platform::stop();
 }
 
 // Types one key (Q) into the window of this process, once it has become the active one.
@@ -303,6 +329,7 @@ int main(int argc, char** argv) {
   }
   checkALockThatCannotBeMade();
   checkAStopLeavesNoKeyboardRegistration();
+  checkADeviceInOrderSaysItsPresentsShow();
   checkKeysTypedElsewhereNeverReachTheGame();
   checkTheFrameClockNeverWakesEarly();
   std::printf("DONE\n");
