@@ -94,18 +94,18 @@ SDL_Texture* SdlLayer::textureFromFile(const char* path, int& width, int& height
   if (surface == nullptr) {
     return nullptr;
   }
-  SDL_Texture* texture = nullptr;
+  SDL_Texture* made = nullptr;
   if (fitsInTexture(surface->w, surface->h)) {
-    texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    made = SDL_CreateTextureFromSurface(renderer_, surface);
   }
   width = surface->w;
   height = surface->h;
   SDL_FreeSurface(surface);
-  if (texture != nullptr) {
+  if (made != nullptr) {
     // Pixel art: never smooth, even if something scales it one day.
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(made, SDL_ScaleModeNearest);
   }
-  return texture;
+  return made;
 }
 
 void SdlLayer::remakeTextures() {
