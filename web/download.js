@@ -6,10 +6,16 @@
 // unpacked by the browser. A file that does not come (an error from the server, a connection
 // cut) is named on the page with Retry. A browser without streams to count the bytes with
 // loads the game its own way: the script tag the build wrote, kept inert in the template
-// above until then.
+// above until then. Each file is asked for by the name its content gives it (the page's
+// build-files list, written by web/stamp_build.py), so that no cache on the way can answer with
+// another build's file; the page's words name the files as the game does.
 (function () {
   'use strict';
   const files = ['quillmoor.js', 'quillmoor.wasm', 'quillmoor.data'];
+  const named = JSON.parse(document.getElementById('build-files').textContent);
+  const address = (name) => named[name] || name;
+  // The game's script asks for its WebAssembly and its images so, where it loads them itself.
+  Module.locateFile = (name, folder) => folder + address(name);
   const packedCopies = ['quillmoor.js', 'quillmoor.wasm'];
   const received = {};
   const sizes = {};
@@ -28,18 +34,20 @@
                         Number.isNaN(total) ? 0 : soFar / total);
   }
 
-  // A fetch that fails, in the words the page shows.
-  async function fetchOrSay(name) {
+  // A fetch of the file (or of its compressed copy, suffix '.gz') that fails, in the words
+  // the page shows.
+  async function fetchOrSay(name, suffix = '') {
     try {
-      return await fetch(name);
+      return await fetch(address(name) + suffix);
     } catch (error) {
-      throw new Error('Quillmoor could not download ' + name + ': the connection failed.');
+      throw new Error('Quillmoor could not download ' + name + suffix +
+                      ': the connection failed.');
     }
   }
 
   async function download(name) {
     const packed = packedCopies.includes(name) && typeof DecompressionStream === 'function';
-    let response = packed ? await fetchOrSay(name + '.gz') : null;
+    let response = packed ? await fetchOrSay(name, '.gz') : null;
     const fromCopy = response !== null && response.ok;
     if (!fromCopy) {
       response = await fetchOrSay(name);

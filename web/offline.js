@@ -6,10 +6,12 @@
 // other tab shares hands over to it before a file is fetched, and starts again as that build.
 // Where no worker can run (a page from a network address over plain http, a browser without
 // them, a private window refusing storage) the page works as it would without, and says
-// nothing of it. Module.offline tells what it came to: 'unavailable', 'installing', 'ready'
-// (this build is kept), 'update waiting', 'update failed'.
+// nothing of it. A file the worker could not keep is said once, under the picture, and the
+// game plays on from the network. Module.offline tells what it came to: 'unavailable',
+// 'installing', 'ready' (this build is kept), 'update waiting', 'update failed'.
 (function () {
   const note = document.getElementById('offline-note');
+  const notKept = document.getElementById('not-kept');
   const workers = navigator.serviceWorker;
   const usable = workers !== undefined && window.isSecureContext &&
                  location.protocol !== 'file:';
@@ -33,6 +35,32 @@
     Module.startAgain = () => location.reload();
     return;
   }
+
+  // Each build's worker is its own address: a new build's is then fetched from the host
+  // whatever a cache on the way (a CDN's edge) keeps of the one before.
+  const ownBuild = document.documentElement.dataset.build;
+  const workerOf = (build) => 'service-worker.js?build=' + build;
+
+  // The build the host serves now, as its page says (null offline). The page is the one file
+  // every host and cache hands out as it is now; a page served from the kept copy asks for it
+  // at each start instead of the browser's look at the worker script, which a cache may keep.
+  const buildOnTheHost = () => fetch('index.html', {cache: 'no-cache'})
+      .then((response) => response.ok ? response.text() : '')
+      .then((page) => new DOMParser().parseFromString(page, 'text/html').documentElement
+                                    .dataset.build || null, () => null);
+
+  // The worker's words for a file it could not keep, said once.
+  workers.addEventListener('message', (event) => {
+    if (event.data && event.data.notKept && notKept.hidden) {
+      notKept.textContent = (workers.controller
+          ? 'A new build of Quillmoor could not be kept on this device (' + event.data.notKept +
+            '): the one kept here plays on.'
+          : 'Quillmoor could not be kept on this device for offline play (' +
+            event.data.notKept + '): it plays here while online.');
+      notKept.hidden = false;
+    }
+  });
+  workers.startMessages();
 
   // The worker whose build this page is. A newer build that takes over while the page still
   // fetches its files may have served some of them: such a page starts again, as that build.
@@ -107,7 +135,7 @@
   // nothing then.
   Module.keepForOffline = () => {
     const servedFromKept = workers.controller !== null;
-    workers.register('service-worker.js').then((registration) => {
+    workers.register(workerOf(ownBuild)).then((registration) => {
       const newer = registration.installing || registration.waiting;
       if (servedFromKept) {
         Module.offline = 'ready';
@@ -117,8 +145,9 @@
         }
         registration.addEventListener('updatefound', () =>
             follow(registration.installing, 'update waiting', 'update failed'));
-        // (Browsers look too, at navigations, but not all at each.)
-        registration.update().catch(() => {});
+        buildOnTheHost().then((build) => build && build !== ownBuild &&
+                                         workers.register(workerOf(build)))
+            .catch(() => {});
       } else if (registration.active && !newer) {
         Module.offline = 'ready';
       } else {

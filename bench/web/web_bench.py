@@ -35,6 +35,9 @@ import serve  # noqa: E402
 from browser import Browser, wait_until  # noqa: E402
 
 TICKS_PER_SECOND = os.sysconf("SC_CLK_TCK")
+# What a visit served from the kept copy still fetches: the host's page, which names the build
+# it serves now, and the worker script the browser looks at itself.
+LOOK_FOR_A_NEWER_BUILD = {"index.html", "service-worker.js"}
 
 # A phone's slow 4G link as DevTools emulates it: 1.6 Mbit/s down, 750 kbit/s up, 150 ms of
 # round trip. Throughputs in bytes per second.
@@ -135,7 +138,7 @@ class _CountingHandler(serve._GameFolderHandler):  # pylint: disable=protected-a
 
     def copyfile(self, source, outputfile):
         body = source.read()
-        self.sent.append((self.path.rsplit("/", 1)[-1], len(body)))
+        self.sent.append((self.path.split("?")[0].rsplit("/", 1)[-1], len(body)))
         outputfile.write(body)
 
 
@@ -175,9 +178,10 @@ def second_visit(url, network=None):
         if not wait_until(lambda: browser.js("return window.Module && Module.firstFrameAt"), 60):
             raise RuntimeError(f"no first frame within 60 s at {url}")
         first_frame = browser.js("return Module.firstFrameAt")
-        # The worker's look for a newer build, which goes on after the first frame.
+        # The page's look for a newer build (the host's page), which goes on after the first
+        # frame.
         wait_until(lambda: browser.js("return Module.offline") == "ready" and
-                   any(name == "service-worker.js" for name, _ in _CountingHandler.sent), 10)
+                   any(name == "index.html" for name, _ in _CountingHandler.sent), 10)
         return first_frame, list(_CountingHandler.sent)
     finally:
         browser.quit()
@@ -422,7 +426,7 @@ def main():
     row("first frame, second visit, slow 4G later than unthrottled (ms)", f"{network_cost:.0f}",
         "≤ 500", network_cost <= 500)
     sent = [file for run in visits["unthrottled"] + visits["slow 4G"] for file in run[1]]
-    game_files = [file for file in sent if file[0] != "service-worker.js"]
+    game_files = [file for file in sent if file[0] not in LOOK_FOR_A_NEWER_BUILD]
     row("files the server sent at a second visit, all runs (bytes)",
         ", ".join(sorted({f"{name} {size}" for name, size in sent})) or "none")
     row("game files fetched at a second visit (bytes, all runs)",

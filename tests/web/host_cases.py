@@ -1,6 +1,8 @@
 """The browser suite's cases of where the page is served from: a page opened from a file, a
-portal's page on another site embedding the game, a host given only the plain files, and
-scripts/play-web.sh on its port and on the network address it chooses.
+portal's page on another site embedding the game, a host given only the plain files,
+scripts/play-web.sh on its port and on the network address it chooses; and hosts that keep
+the game otherwise than ours: one labelling the .gz copies gzip-encoded, an edge keeping every
+file but the page for ever, one lacking a file.
 """
 
 import os
@@ -13,10 +15,13 @@ import threading
 import time
 import urllib.request
 
+import host_behaviours
+import offline_cases as offline
 import serve
+import stamp_build
 from browser import wait_until
 from inputs import Key
-from suite import PAUSED, PORTS, ROOT, SHOW_TIMEOUT, START, case, check
+from suite import PAUSED, PORTS, ROOT, SHOW_TIMEOUT, START, case, check, serving_with_fault
 
 
 @case
@@ -153,9 +158,63 @@ def without_the_compressed_copies_the_plain_files_are_fetched(c):
     c.open_game(c.url.replace("/index.html", "/plain-only/index.html"))
     c.shows("title")
     # By the page's own download (fetch), not by the game's own loading (script, XHR).
-    fetched = c.browser.js("return performance.getEntriesByType('resource')"
-                           ".map(e => [e.name.split('/').pop(), e.initiatorType])"
-                           ".filter(([name]) => name.startsWith('quillmoor.'))")
+    fetched = [[stamp_build.plain_name(name), initiator] for name, initiator in c.browser.js(
+        "return performance.getEntriesByType('resource')"
+        ".map(e => [e.name.split('/').pop(), e.initiatorType])"
+        ".filter(([name]) => name.startsWith('quillmoor.'))")]
     expected = [[name, "fetch"] for name in ["quillmoor.data", "quillmoor.js", "quillmoor.wasm"]]
     check(sorted(fetched) == expected, "the plain files, fetched by the page", fetched)
     c.plays([(Key("Enter"), "conquest", START)])
+
+
+# --- Hosts that keep the game otherwise than ours: the offline cases' builds and steps, on a
+# server that does what such a host does (host_behaviours.py) ---------------------------------
+
+def words_of_a_file_not_kept(c):
+    return c.browser.js("const line = document.getElementById('not-kept');"
+                        "return line && !line.hidden ? line.textContent : null")
+
+
+# The compressed copies labelled Content-Encoding: gzip come unpacked: the worker checks them as
+# the plain files and keeps them as those, and the game plays from them.
+@case
+def on_a_host_labelling_gz_files_gzip_encoded_the_game_is_kept_and_plays_offline(c):
+    site = offline.first_visit(c, host=(host_behaviours.GzipLabelled,))
+    kept = offline.kept_as_on_the_host(c, site, "A")
+    check({"quillmoor.js", "quillmoor.wasm", "quillmoor.data"} <= kept,
+          "the plain script and WebAssembly kept, as the host's unpacked copies", sorted(kept))
+    check(words_of_a_file_not_kept(c) is None, "nothing said of a file not kept",
+          words_of_a_file_not_kept(c))
+    site.stop()
+    offline.plays_build(c, site, "A", opened=lambda: c.browser.driver.refresh())
+
+
+# Behind a cache that keeps every file but the page for ever, whatever the browser asks: the
+# update reaches the player at the next start and plays at the one after, with the server gone,
+# all of it from what B's worker keeps.
+@case
+def behind_an_edge_keeping_all_but_the_page_an_update_plays_within_two_starts(c):
+    site = offline.build_b_waiting_behind_a(c, host=(host_behaviours.EdgeKeepingAllButPages,))
+    site.stop()
+    offline.build_b_plays_after(c, site, lambda: c.browser.driver.refresh())
+
+
+# A file the host does not have (an icon left out of an upload): the game plays from the
+# network, and the page says once why it is not kept.
+@case
+def a_file_that_cannot_be_kept_is_said_once_and_the_game_plays_online(c):
+    serving_with_fault(c, "icon-512.png", "missing")
+    c.before_page_scripts(offline.WASM_BUILD_RECORDER)
+    site = offline.OwnSite(c, [("A", False)])
+    c.open_game(site.url)
+    offline.wait_for_offline_state(c, "unavailable")
+    said = wait_until(lambda: words_of_a_file_not_kept(c), SHOW_TIMEOUT)
+    icon = site.files["A"]["icon-512.png"]
+    words = (f"Quillmoor could not be kept on this device for offline play ({icon} is not on "
+             "the host): it plays here while online.")
+    check(said == words, f"the page saying \"{words}\"", said)
+    check(c.browser.js("return document.getElementById('offline-note').hidden"),
+          "nothing said of offline play", "the note shown")
+    offline.plays_build(c, site, "A", opened=lambda: None)
+    check(words_of_a_file_not_kept(c) == words, "said once, and said still",
+          words_of_a_file_not_kept(c))

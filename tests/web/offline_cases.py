@@ -78,11 +78,12 @@ def make_build(site, folder, marker, black_title):
     shutil.copytree(site, folder)
     if black_title:
         blank_title_image(folder)
+    files = stamp_build.files_of(folder)
     for name, alter in [
             ("quillmoor.js", lambda js: js + f"\nModule.builtAs = '{marker}';\n".encode()),
             ("quillmoor.wasm",
              lambda wasm: wasm_with_section(wasm, b"quillmoor-build", marker.encode()))]:
-        path = os.path.join(folder, name)
+        path = os.path.join(folder, files[name])
         with open(path, "rb") as file:
             content = alter(file.read())
         with open(path, "wb") as file:
@@ -95,27 +96,33 @@ def make_build(site, folder, marker, black_title):
 class OwnSite:
     """A server of the case's own on 127.0.0.1 serving `game/`, a link that a case can point
     at another build, until it stops the server. It counts the requests for each file of
-    `game/` in `requests`; a file named in `answered_once` ({name: marker}) is answered once
-    with that build's copy, as a host half-way through putting a build up may answer."""
+    `game/` in `requests`, by the build's name for it; a file named in `answered_once`
+    ({name: marker}) is answered once with that build's copy, as a host half-way through
+    putting a build up may answer. `host`: what the server does as another host would
+    (host_behaviours.py), before the rest."""
 
-    def __init__(self, c, builds):
+    def __init__(self, c, builds, host=()):
         self.root = tempfile.mkdtemp(prefix="served-", dir=c.folder)
         self.versions = {}
+        self.files = {}
         for marker, black_title in builds:
-            self.versions[marker] = make_build(c.site, os.path.join(self.root, marker), marker,
-                                               black_title)
+            folder = os.path.join(self.root, marker)
+            self.versions[marker] = make_build(c.site, folder, marker, black_title)
+            self.files[marker] = stamp_build.files_of(folder)
         self.serve(builds[0][0])
         self.requests = collections.Counter()
         self.answered_once = {}
         site = self
 
-        class Handler(FaultyHandler):
+        class Handler(*host, FaultyHandler):
             def do_GET(self):  # pylint: disable=invalid-name
                 folder, _, name = self.path.split("?")[0].rpartition("/")
                 if folder == "/game":
+                    name = stamp_build.plain_name(name)
                     site.requests[name] += 1
                     if name in site.answered_once:
-                        self.path = f"/{site.answered_once.pop(name)}/{name}"
+                        marker = site.answered_once.pop(name)
+                        self.path = f"/{marker}/{site.files[marker].get(name, name)}"
                 super().do_GET()
         self.server, _ = serve.start_server(self.root, handler=Handler)
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
@@ -168,9 +175,9 @@ def plays_build(c, site, marker, title="title", url=None, opened=None):
     check(c.browser.exit_status() == 0, "the game ended by Escape", c.browser.exit_status())
 
 
-def first_visit(c, builds=(("A", False),), answered_once=None):
+def first_visit(c, builds=(("A", False),), answered_once=None, host=()):
     c.before_page_scripts(WASM_BUILD_RECORDER)
-    site = OwnSite(c, list(builds))
+    site = OwnSite(c, list(builds), host)
     site.answered_once.update(answered_once or {})
     c.open_game(site.url)
     wait_for_offline_state(c, "ready")
@@ -195,7 +202,7 @@ def start_url(c, site):
     """The manifest's start address, as the page's own manifest gives it."""
     address = c.browser.driver.execute_async_script(
         "const done = arguments[0];"
-        "const manifest = new URL('manifest.webmanifest', location.href);"
+        "const manifest = document.querySelector('link[rel=manifest]').href;"
         "fetch(manifest).then((r) => r.json())"
         ".then((m) => done(new URL(m.start_url, manifest).href));")
     check(address == site.url.rsplit("/", 1)[0] + "/", "the start address the game's folder",
@@ -233,17 +240,25 @@ first_visits = [
 ]
 
 
+def kept_as_on_the_host(c, site, marker):
+    """Every file the offline copies keep, by the build's name for it, each checked to be
+    build `marker`'s file of that name on the host."""
+    kept = c.browser.driver.execute_async_script(KEPT_DIGESTS)
+    served = {}
+    for name in kept:
+        with open(os.path.join(site.root, marker, name), "rb") as file:
+            served[name] = hashlib.sha256(file.read()).hexdigest()
+    check(kept == served, f"build {marker}'s files kept",
+          sorted(n for n in kept if kept[n] != served[n]))
+    return {stamp_build.plain_name(name) for name in kept}
+
+
 @case
 def a_first_visit_fetches_each_file_once_and_keeps_only_this_builds(c):
     for how, answered_once in first_visits:
         site = first_visit(c, [("A", False), ("B", True)], answered_once)
-        kept = c.browser.driver.execute_async_script(KEPT_DIGESTS)
-        served = {}
-        for name in kept:
-            with open(os.path.join(site.root, "A", name), "rb") as file:
-                served[name] = hashlib.sha256(file.read()).hexdigest()
-        check(kept == served and "quillmoor.data" in kept,
-              f"build A's files kept, {how}", sorted(n for n in kept if kept[n] != served[n]))
+        kept = kept_as_on_the_host(c, site, "A")
+        check("quillmoor.data" in kept, f"build A's images kept, {how}", sorted(kept))
         # Fetched once each, by the page (its own, its download) or by the worker (what
         # the page has not fetched); again only a copy that was not this build's.
         requests = {n: count for n, count in site.requests.items() if n != "service-worker.js"}
@@ -256,10 +271,10 @@ def a_first_visit_fetches_each_file_once_and_keeps_only_this_builds(c):
         c.cleanups.clear()
 
 
-def build_b_waiting_behind_a(c):
+def build_b_waiting_behind_a(c, host=()):
     """Build A kept at a first visit, then B put on the server: the next start plays A to
     its end while B is fetched whole, and B waits beside a still whole A."""
-    site = first_visit(c, [("A", False), ("B", True)])
+    site = first_visit(c, [("A", False), ("B", True)], host=host)
     site.serve("B")
     plays_build(c, site, "A", opened=lambda: c.browser.driver.refresh())
     wait_for_offline_state(c, "update waiting")

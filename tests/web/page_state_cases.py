@@ -7,6 +7,7 @@ page's head offers a preview, a home screen and a screen reader.
 import os
 import re
 
+import stamp_build
 from browser import wait_until
 from inputs import Key
 from suite import (GLIDE_RIGHT_X, ONE_RIGHT, PAUSED, SHOW_TIMEOUT, START, FAULTS, case,
@@ -262,7 +263,9 @@ def download_shows_the_bytes_so_far_of_the_total(c):
         c.browser.cdp("Network.emulateNetworkConditions", {
             "offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
     lines = c.browser.js("return messageLines")
-    fetched = ["quillmoor.js.gz", "quillmoor.wasm.gz", "quillmoor.data"]
+    files = stamp_build.files_of(c.site)
+    fetched = [files["quillmoor.js"] + ".gz", files["quillmoor.wasm"] + ".gz",
+               files["quillmoor.data"]]
     total = round(sum(os.path.getsize(os.path.join(c.site, name)) for name in fetched) / 1000)
     # Until every file's length is known, a line gives only the bytes so far.
     progress = [re.fullmatch(r"Downloading Quillmoor: ([\d,]+) of ([\d,]+) kB", line)

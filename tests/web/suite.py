@@ -22,6 +22,7 @@ import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web"))
 import serve  # noqa: E402  (the same server scripts/play-web.sh uses)
+import stamp_build  # noqa: E402  (which file of the build is which)
 
 from browser import Browser, wait_until  # noqa: E402
 from inputs import Finger  # noqa: E402
@@ -424,10 +425,11 @@ def break_title_image(site, folder):
 
 def blank_title_image(folder):
     """The site in folder, its data file's title image made no PNG at all."""
-    with open(os.path.join(folder, "quillmoor.js"), encoding="utf-8") as script:
+    files = stamp_build.files_of(folder)
+    with open(os.path.join(folder, files["quillmoor.js"]), encoding="utf-8") as script:
         package = json.loads(re.search(r"loadPackage\((\{.*?\})\)", script.read()).group(1))
     entry = next(f for f in package["files"] if f["filename"].endswith("/title_back.png"))
-    with open(os.path.join(folder, "quillmoor.data"), "r+b") as data:
+    with open(os.path.join(folder, files["quillmoor.data"]), "r+b") as data:
         data.seek(entry["start"])
         data.write(b"\0" * (entry["end"] - entry["start"]))
 
@@ -438,7 +440,8 @@ def drop_compressed_copies(site, folder):
 
 
 class FaultyHandler(serve._GameFolderHandler):  # pylint: disable=protected-access
-    """The game's server, except for the files FAULTS names."""
+    """The game's server, except for the files FAULTS names (by the build's names for them,
+    whatever digest their names carry)."""
 
     def parse_request(self):
         # A browser given this server as its proxy (WebKit, for the network address's name)
@@ -449,7 +452,7 @@ class FaultyHandler(serve._GameFolderHandler):  # pylint: disable=protected-acce
         return parsed
 
     def do_GET(self):  # pylint: disable=invalid-name
-        fault = FAULTS.get(self.path.rsplit("/", 1)[-1])
+        fault = FAULTS.get(stamp_build.plain_name(self.path.split("?")[0].rsplit("/", 1)[-1]))
         if fault == "missing":
             self.send_error(404)
         elif fault == "cut":
