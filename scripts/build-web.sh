@@ -5,8 +5,9 @@
 # gzip-compressed copies of the script and the WebAssembly, which the page fetches instead,
 # and what stands for the page in a link preview, a tab or a home screen: its icons (the
 # protagonist, by the project's icon maker), manifest.webmanifest and preview.png (the title
-# screen's picture). Each build names its files' version (web/stamp_build.py), which the page's
-# service worker keeps whole for offline play.
+# screen's picture). The last step names every file but the page and its worker by its content
+# and the build's version (web/stamp_build.py), which the page's service worker keeps whole for
+# offline play.
 # Usage: scripts/build-web.sh [--hosted-at URL]
 #   --hosted-at URL  where the game will be hosted: the link preview's image is then given as
 #                    an absolute address there (relative otherwise)
@@ -66,6 +67,7 @@ cp "$root/01_Images/title_back.png" "$stage/preview.png"
 for file in quillmoor.js quillmoor.wasm; do
   zopfli --gzip -c "$stage/$file" >"$stage/$file.gz"
 done
-# The version, and the service worker that keeps this version's files on the device.
+# The files named by their content, the version, and the service worker that keeps this
+# version's files on the device.
 python3 "$root/web/stamp_build.py" "$stage" "${hosted_at[@]}" >/dev/null
 pack_dist "$build" "$name"
