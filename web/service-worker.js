@@ -49,12 +49,11 @@ async function checked(name, response) {
 }
 
 // One file of this build, checked, and the name it is kept under; or null where the host has
-// not got it. At a first visit
-// the page has just downloaded the game (and the browser its icons and manifest): the copy the
-// browser's HTTP cache holds is taken where it is this build's, so that the game crosses a
-// slow link once. Else, or where the host lets the browser keep none, it is fetched anew,
-// never revalidated (a server that tells versions apart by their time to the second would
-// call the copy just refused current).
+// not got it. At a first visit the page has just downloaded the game (and the browser its
+// icons and manifest): the copy the browser's HTTP cache holds is taken where it is this
+// build's, so that the game crosses a slow link once. Else, or where the host lets the browser
+// keep none, it is fetched anew, never revalidated (a server that tells versions apart by
+// their time to the second would call the copy just refused current).
 async function fetchChecked(name) {
   const fromHttpCache = await fetch(BASE + name, {cache: 'only-if-cached', mode: 'same-origin'})
       .then((response) => response.ok ? checked(name, response) : null).catch(() => null);
