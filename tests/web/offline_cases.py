@@ -288,7 +288,8 @@ def build_b_plays_after(c, site, started):
     """The game started again by `started` comes as build B and plays it whole (its title
     black), A's files gone."""
     started()
-    check(wait_until(lambda: c.browser.js(BUILD_SHOWN)[0] == site.versions["B"],
+    # (Firefox's driver reads none in a page started again that is not parsed yet.)
+    check(wait_until(lambda: (c.browser.js(BUILD_SHOWN) or [None])[0] == site.versions["B"],
                      SHOW_TIMEOUT), "the page of build B", c.browser.js(BUILD_SHOWN))
     plays_build(c, site, "B", title="black", opened=lambda: None)
     kept = c.browser.driver.execute_async_script(KEPT_VERSIONS)
