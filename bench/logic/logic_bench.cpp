@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "03_otherclasses/keycodes.h"
+#include "game_facts.h"
 #include "platform/platform.h"
 #include "scripted_platform.h"
 #include "stage.h"
@@ -93,17 +94,17 @@ std::vector<int> noKeys(int) {
   return {};
 }
 
-// A press every seven frames, alternating right and left: each glide takes six frames to
-// cover the tile and one to end, so every frame is part of a glide.
+// A press as each glide ends, alternating right and left: a glide's frames cover the tile and
+// one more ends it, so every frame is part of a glide.
 std::vector<int> glideBackAndForth(int frame) {
-  switch (frame % 14) {
-    case 0:
-      return {keycode::kRight};
-    case 7:
-      return {keycode::kLeft};
-    default:
-      return {};
+  const int inRound = frame % (2 * facts::kFramesPerTile);
+  if (inRound == 0) {
+    return {keycode::kRight};
   }
+  if (inRound == facts::kFramesPerTile) {
+    return {keycode::kLeft};
+  }
+  return {};
 }
 
 void runScreen(benchmark::State& state, const char* background,

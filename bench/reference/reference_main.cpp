@@ -15,17 +15,14 @@
 #include <optional>
 #include <vector>
 
+#include "game_facts.h"
 #include "platform/host/desktop/frame_clock.h"
 #include "platform/host/desktop/frame_pacer.h"
 
 namespace {
 
-constexpr int kWidth = 960;
-constexpr int kHeight = 540;
-constexpr int kTile = 60;
-constexpr int kGridLeft = 180;
-constexpr int kColumns = 8;
-constexpr int kRows = 9;
+constexpr int kWidth = facts::kScreenWidth;
+constexpr int kHeight = facts::kScreenHeight;
 constexpr int kFallbackRate = 60;
 constexpr std::size_t kPresentSamples = 9;
 
@@ -60,24 +57,19 @@ void drawAt(SDL_Renderer* renderer, SDL_Texture* texture, int x, int y) {
   SDL_RenderCopy(renderer, texture, nullptr, &destination);
 }
 
-// The grid's border is blocked, except for an opening two cells wide at the top and bottom.
-bool isBlocked(int row, int column) {
-  const bool edgeRow = row == 0 || row == kRows - 1;
-  const bool opening = column == 3 || column == 4;
-  return column == 0 || column == kColumns - 1 || (edgeRow && !opening);
-}
-
 void drawConquestFrame(SDL_Renderer* renderer, const Textures& textures) {
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
   SDL_RenderClear(renderer);
   drawAt(renderer, textures.background, 0, 0);
-  for (int row = 0; row < kRows; ++row) {
-    for (int column = 0; column < kColumns; ++column) {
-      drawAt(renderer, isBlocked(row, column) ? textures.blocked : textures.movable,
-             kGridLeft + kTile * column, kTile * row);
+  // The game's conquest frame as the tests expect it, from the one table of its facts.
+  for (int row = 0; row < facts::kGridRows; ++row) {
+    for (int column = 0; column < facts::kGridColumns; ++column) {
+      const facts::Position at = facts::cellPosition(row, column);
+      drawAt(renderer, facts::isBlocked(row, column) ? textures.blocked : textures.movable, at.x,
+             at.y);
     }
   }
-  drawAt(renderer, textures.protagonist, 360, 0);
+  drawAt(renderer, textures.protagonist, facts::kStart.x, facts::kStart.y);
 }
 
 int displayRate(SDL_Window* window) {

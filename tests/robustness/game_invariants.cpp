@@ -5,64 +5,45 @@
 #include <sstream>
 
 #include "03_otherclasses/keycodes.h"
-#include "layoutconstants.h"
+#include "game_facts.h"
 
 namespace {
 
 using Screen = GameInvariants::Screen;
 
-const std::array<std::string, 3> kBackgrounds = {"title_back.png", "conquest_back.png",
-                                                 "terminal_back.png"};
+// By Screen.
+const std::array<std::string, 3> kScreenNames = {"title", "conquest", "terminal"};
 const std::string kMoveArea = "move_area.png";
 const std::string kNotMoveArea = "not_move_area.png";
 const std::string kProtagonist = "protagonist_front.png";
 
-// The background, the 72 cells and the protagonist.
-constexpr std::size_t kConquestDraws = 1 + kGridRows * kGridColumns + 1;
-// Where the protagonist stands when the conquest screen opens: the left cell of the top gap.
-constexpr int kStartScreenX = kGridLeft + 3 * kTileSize;
-constexpr int kStartScreenY = 0;
-// Pixels moved in the frames of a glide; the frame after them ends it without moving.
-constexpr std::array<int, 6> kGlideSteps = {50, 5, 3, 1, 1, 0};
-constexpr int kEndingFrame = static_cast<int>(kGlideSteps.size());
+// The background, the grid's cells and the protagonist.
+constexpr std::size_t kConquestDraws = 1 + facts::kGridCells + 1;
+// The frame after a glide's steps ends it without moving.
+constexpr int kEndingFrame = facts::kGlideFrames;
 constexpr std::array<int, 4> kArrowsInPrecedence = {keycode::kUp, keycode::kDown, keycode::kLeft,
                                                     keycode::kRight};
-const std::array<const char*, 4> kDirectionNames = {"up", "down", "left", "right"};
 
-Screen nextScreen(Screen screen) {
-  switch (screen) {
-    case Screen::kTitle:
-      return Screen::kConquest;
-    case Screen::kConquest:
-      return Screen::kTerminal;
-    case Screen::kTerminal:
-      return Screen::kTitle;
+Screen screenNamed(const std::string& name) {
+  for (int index = 0; index < static_cast<int>(kScreenNames.size()); ++index) {
+    if (kScreenNames[index] == name) {
+      return static_cast<Screen>(index);
+    }
   }
   return Screen::kTitle;
 }
 
-const std::string& nameOf(Screen screen) {
-  return kBackgrounds[static_cast<int>(screen)];
+Screen nextScreen(Screen screen) {
+  return screenNamed(facts::screenAfter(kScreenNames[static_cast<int>(screen)]));
 }
 
-// The screen move of `distance` pixels in a direction (the screen's y grows downwards).
-std::array<int, 2> screenStep(int direction, int distance) {
-  switch (direction) {
-    case 0:
-      return {0, -distance};
-    case 1:
-      return {0, distance};
-    case 2:
-      return {-distance, 0};
-    case 3:
-      return {distance, 0};
-    default:
-      return {0, 0};
-  }
+// The screen's background, by which a frame tells which screen it is.
+std::string nameOf(Screen screen) {
+  return facts::backgroundOf(kScreenNames[static_cast<int>(screen)]);
 }
 
 bool isWholeTile(int offset) {
-  return offset % kTileSize == 0;
+  return offset % facts::kTile == 0;
 }
 
 }  // namespace
@@ -98,7 +79,7 @@ std::vector<std::string> GameInvariants::check(int frame, const std::vector<int>
   // Screens switch in the frame after a new Return press, one step round the cycle, and
   // at no other time.
   const Screen before = screen_;
-  const Screen expected = frame == 0               ? Screen::kTitle
+  const Screen expected = frame == 0               ? screenNamed(facts::kScreenOrder[0])
                           : returnPushedLastFrame_ ? nextScreen(before)
                                                    : before;
   Screen seen = expected;
@@ -106,8 +87,8 @@ std::vector<std::string> GameInvariants::check(int frame, const std::vector<int>
     fail("no draw at all, expected the " + nameOf(expected) + " screen");
   } else {
     bool known = false;
-    for (int index = 0; index < static_cast<int>(kBackgrounds.size()); ++index) {
-      if (draws.front().image == kBackgrounds[index]) {
+    for (int index = 0; index < static_cast<int>(kScreenNames.size()); ++index) {
+      if (draws.front().image == nameOf(static_cast<Screen>(index))) {
         seen = static_cast<Screen>(index);
         known = true;
       }
@@ -174,7 +155,7 @@ void GameInvariants::checkScreenShape(Screen screen, const std::vector<scripted:
 // keeps at most one direction pressed mid-glide for after it, the latest press winning.
 void GameInvariants::checkProtagonist(const scripted::Draw& protagonist, bool enteredThisFrame) {
   if (enteredThisFrame) {
-    protagonist_ = {kStartScreenX, kStartScreenY};
+    protagonist_ = {facts::kStart.x, facts::kStart.y};
     glide_ = Glide{};
     queued_ = -1;
   }
@@ -187,7 +168,7 @@ void GameInvariants::checkProtagonist(const scripted::Draw& protagonist, bool en
   if (glide_.direction >= 0 && glide_.framesIn < kEndingFrame) {
     // Under way: this frame's press, if any, goes to the queue, replacing an older one.
     ++glide_.framesIn;
-    distance = glide_.framesIn < kEndingFrame ? kGlideSteps[glide_.framesIn] : 0;
+    distance = glide_.framesIn < kEndingFrame ? facts::kGlideSteps[glide_.framesIn] : 0;
     const int pushed = firstPushedArrow();
     if (pushed >= 0) {
       queued_ = pushed;
@@ -197,7 +178,7 @@ void GameInvariants::checkProtagonist(const scripted::Draw& protagonist, bool en
     // The queued move starts right after the glide ends; this frame's keys are not read.
     glide_ = Glide{queued_, 0};
     expectedDirection = queued_;
-    distance = kGlideSteps[0];
+    distance = facts::kGlideSteps[0];
     queued_ = -1;
     ++tally_.glidesFromTheQueue;
   } else {
@@ -205,22 +186,26 @@ void GameInvariants::checkProtagonist(const scripted::Draw& protagonist, bool en
     expectedDirection = firstPushedArrow();
     if (expectedDirection >= 0) {
       glide_ = Glide{expectedDirection, 0};
-      distance = kGlideSteps[0];
+      distance = facts::kGlideSteps[0];
       ++tally_.glidesFromAPress;
     }
   }
 
-  const std::array<int, 2> step = screenStep(expectedDirection, distance);
-  if (now.x != was.x + step[0] || now.y != was.y + step[1]) {
+  const facts::Position from{was.x, was.y};
+  const facts::Position expectedAt =
+      expectedDirection >= 0 ? facts::moved(from, facts::kDirections[expectedDirection], distance)
+                             : from;
+  if (now.x != expectedAt.x || now.y != expectedAt.y) {
     std::ostringstream what;
-    what << "protagonist at " << now.x << "," << now.y << ", expected " << was.x + step[0] << ","
-         << was.y + step[1] << " ("
-         << (expectedDirection >= 0 ? kDirectionNames[expectedDirection] : "standing") << ", "
-         << distance << " pixels from " << was.x << "," << was.y << ")";
+    what << "protagonist at " << now.x << "," << now.y << ", expected " << expectedAt << " ("
+         << (expectedDirection >= 0 ? facts::nameOf(facts::kDirections[expectedDirection])
+                                    : "standing")
+         << ", " << distance << " pixels from " << from << ")";
     fail(what.str());
   }
   const bool standing = glide_.direction < 0 || glide_.framesIn == kEndingFrame;
-  if (standing && (!isWholeTile(now.x - kStartScreenX) || !isWholeTile(now.y - kStartScreenY))) {
+  if (standing &&
+      (!isWholeTile(now.x - facts::kStart.x) || !isWholeTile(now.y - facts::kStart.y))) {
     fail("protagonist stands at " + std::to_string(now.x) + "," + std::to_string(now.y) +
          ", off the whole tiles from the start");
   }

@@ -35,7 +35,7 @@ class GameInvariants {
   };
   struct Glide {
     int direction = -1;  // 0 up, 1 down, 2 left, 3 right; -1 idle
-    int framesIn = 0;    // 0 in the frame it starts; the frame after its last step is 6
+    int framesIn = 0;    // 0 in the frame it starts; the frame after its last step ends it
   };
 
   void checkScreenShape(Screen screen, const std::vector<scripted::Draw>& draws);

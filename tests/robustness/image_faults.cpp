@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "game_facts.h"
 #include "png_encoder.h"
 
 namespace imagefaults {
@@ -14,24 +15,10 @@ namespace fs = std::filesystem;
 
 constexpr int kScreenWidth = platform::testing::kScreenWidth;
 constexpr int kScreenHeight = platform::testing::kScreenHeight;
-constexpr int kTile = 60;
-constexpr int kGridLeft = 180;
-constexpr int kProtagonistStartX = kGridLeft + 3 * kTile;
+constexpr int kTile = facts::kTile;
 constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
 constexpr std::uint32_t kClaimedSide = 30000;
 
-// The conquest map, row 0 at the top: 1 a movable cell, 0 a blocked one.
-constexpr std::array<std::array<int, 8>, 9> kMap = {{
-    {0, 0, 0, 1, 1, 0, 0, 0},
-    {0, 1, 1, 1, 1, 1, 1, 0},
-    {0, 1, 1, 1, 1, 1, 1, 0},
-    {0, 1, 1, 1, 1, 1, 1, 0},
-    {0, 1, 1, 1, 1, 1, 1, 0},
-    {0, 1, 1, 1, 1, 1, 1, 0},
-    {0, 1, 1, 1, 1, 1, 1, 0},
-    {0, 1, 1, 1, 1, 1, 1, 0},
-    {0, 0, 0, 1, 1, 0, 0, 0},
-}};
 enum FileIndex { kTitle, kConquest, kTerminal, kMoveArea, kNotMoveArea, kProtagonist };
 
 struct Size {
@@ -208,13 +195,13 @@ Screens expectedScreens(const std::array<std::optional<Picture>, kImageFiles>& p
   draw(screens.title, kTitle, 0, 0);
   draw(screens.terminal, kTerminal, 0, 0);
   draw(screens.conquest, kConquest, 0, 0);
-  for (int row = 0; row < static_cast<int>(kMap.size()); ++row) {
-    for (int column = 0; column < static_cast<int>(kMap[row].size()); ++column) {
-      draw(screens.conquest, kMap[row][column] == 1 ? kMoveArea : kNotMoveArea,
-           kGridLeft + kTile * column, kTile * row);
+  for (int row = 0; row < facts::kGridRows; ++row) {
+    for (int column = 0; column < facts::kGridColumns; ++column) {
+      const facts::Position at = facts::cellPosition(row, column);
+      draw(screens.conquest, facts::isBlocked(row, column) ? kNotMoveArea : kMoveArea, at.x, at.y);
     }
   }
-  draw(screens.conquest, kProtagonist, kProtagonistStartX, 0);
+  draw(screens.conquest, kProtagonist, facts::kStart.x, facts::kStart.y);
   return screens;
 }
 

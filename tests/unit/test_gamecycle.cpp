@@ -4,14 +4,37 @@
 
 #include <gtest/gtest.h>
 
+#include "first_difference.h"
 #include "fresh_process.h"
+#include "game_facts.h"
 #include "game_run.h"
 
 namespace {
 
-const std::string kTitle = "title_back.png";
-const std::string kConquest = "conquest_back.png";
-const std::string kTerminal = "terminal_back.png";
+// The background of the screen Return leads to after `presses` presses from the start.
+std::string afterReturns(int presses) {
+  return facts::backgroundOf(facts::screenAfterReturns(presses));
+}
+
+const std::string kTitle = facts::backgroundOf("title");
+const std::string kConquest = facts::backgroundOf("conquest");
+const std::string kTerminal = facts::backgroundOf("terminal");
+const std::string kProtagonist = "protagonist_front.png";
+
+// The background each of these frames must start with: the first screen's, and after each
+// new Return press (down in a frame, up in the one before) the next screen's, a frame later.
+std::vector<std::string> expectedBackgrounds(const std::vector<std::string>& keysDown) {
+  std::vector<std::string> expected;
+  int presses = 0;
+  bool downBefore = false;
+  for (const std::string& keys : keysDown) {
+    expected.push_back(afterReturns(presses));
+    const bool down = (" " + keys + " ").find(" Return ") != std::string::npos;
+    presses += down && !downBefore ? 1 : 0;
+    downBefore = down;
+  }
+  return expected;
+}
 
 // The background each frame starts with.
 std::vector<std::string> backgrounds(int frames) {
@@ -32,65 +55,99 @@ struct CycleCase {
 TEST(GameCycle, ReturnSwitchesScreensOnTheFrameAfterItIsPushed) {
   const std::vector<std::string> held(8, "Return");
   const CycleCase cases[] = {
-      {"a full round: title, conquest, terminal, title, conquest",
+      {"a full round and one screen more",
        {"Return", "", "Return", "", "Return", "", "Return", ""},
-       {kTitle, kConquest, kConquest, kTerminal, kTerminal, kTitle, kTitle, kConquest}},
+       {afterReturns(0), afterReturns(1), afterReturns(1), afterReturns(2), afterReturns(2),
+        afterReturns(3), afterReturns(3), afterReturns(4)}},
       {"holding Return switches once",
        held,
-       {kTitle, kConquest, kConquest, kConquest, kConquest, kConquest, kConquest, kConquest}},
-      {"arrows do nothing on the title and terminal screens",
+       {afterReturns(0), afterReturns(1), afterReturns(1), afterReturns(1), afterReturns(1),
+        afterReturns(1), afterReturns(1), afterReturns(1)}},
+      {"arrows do nothing on the screens without the grid",
        {"Up", "Down Left", "Right", "Return", "", "Return", "Up", "Left Right"},
-       {kTitle, kTitle, kTitle, kTitle, kConquest, kConquest, kTerminal, kTerminal}},
+       {afterReturns(0), afterReturns(0), afterReturns(0), afterReturns(0), afterReturns(1),
+        afterReturns(1), afterReturns(2), afterReturns(2)}},
   };
   for (const CycleCase& c : cases) {
     inFreshProcess([&] {
       runFrames(c.keysDown);
-      EXPECT_EQ(backgrounds(static_cast<int>(c.keysDown.size())), c.backgrounds) << c.behaviour;
+      EXPECT_TRUE(
+          sameInOrder(c.backgrounds, backgrounds(static_cast<int>(c.keysDown.size())), "frame"))
+          << c.behaviour;
     });
   }
 }
 
 TEST(GameCycle, TitleAndTerminalDrawOnlyTheirBackground) {
   inFreshProcess([] {
-    runFrames({"Up", "Right", "Return", "", "Return", "Left", "Return Down"});
+    // Return pressed on every screen until the terminal shows, arrows between.
+    std::vector<std::string> keysDown = {"Up", "Right"};
+    int presses = 0;
+    while (facts::screenAfterReturns(presses) != "terminal") {
+      keysDown.insert(keysDown.end(), {"Return", "Left"});
+      ++presses;
+    }
+    keysDown.push_back("Return Down");
+    runFrames(keysDown);
     const std::vector<scripted::Draw> title = {{kTitle, 0, 0, 0}};
     const std::vector<scripted::Draw> terminal = {{kTerminal, 0, 0, 0}};
-    EXPECT_EQ(scripted::drawsInFrame(0), title);
-    EXPECT_EQ(scripted::drawsInFrame(1), title);
-    EXPECT_EQ(scripted::drawsInFrame(5), terminal);
-    EXPECT_EQ(scripted::drawsInFrame(6), terminal);
+    EXPECT_TRUE(sameInOrder(title, scripted::drawsInFrame(0), "draw")) << "first frame";
+    EXPECT_TRUE(sameInOrder(title, scripted::drawsInFrame(1), "draw")) << "arrows on the title";
+    const int last = static_cast<int>(keysDown.size()) - 1;
+    EXPECT_TRUE(sameInOrder(terminal, scripted::drawsInFrame(last - 1), "draw"))
+        << "the terminal's first frame";
+    EXPECT_TRUE(sameInOrder(terminal, scripted::drawsInFrame(last), "draw"))
+        << "arrows on the terminal";
   });
 }
 
 TEST(GameCycle, ConquestDrawsBackgroundThenTheGridInRowOrderThenTheProtagonist) {
   inFreshProcess([] {
     runFrames({"Return", ""});
-    const char* const kGrid[9] = {"00011000", "01111110", "01111110", "01111110", "01111110",
-                                  "01111110", "01111110", "01111110", "00011000"};
     std::vector<scripted::Draw> expected = {{kConquest, 0, 0, 0}};
-    for (int row = 0; row < 9; ++row) {
-      for (int column = 0; column < 8; ++column) {
-        const bool movable = kGrid[row][column] == '1';
+    for (int row = 0; row < facts::kGridRows; ++row) {
+      for (int column = 0; column < facts::kGridColumns; ++column) {
+        const facts::Position at = facts::cellPosition(row, column);
         expected.push_back(
-            {movable ? "move_area.png" : "not_move_area.png", 180 + 60 * column, 60 * row, 0});
+            {facts::isBlocked(row, column) ? "not_move_area.png" : "move_area.png", at.x, at.y, 0});
       }
     }
-    expected.push_back({"protagonist_front.png", 360, 0, 0});
-    EXPECT_EQ(scripted::drawsInFrame(1), expected);
+    expected.push_back({kProtagonist, facts::kStart.x, facts::kStart.y, 0});
+    const auto whereIs = [](std::size_t draw) -> std::string {
+      if (draw == 0) {
+        return "the background";
+      }
+      const int cell = static_cast<int>(draw) - 1;
+      if (cell >= facts::kGridCells) {
+        return "the protagonist";
+      }
+      return "the grid's cell at row " + std::to_string(cell / facts::kGridColumns) + ", column " +
+             std::to_string(cell % facts::kGridColumns);
+    };
+    EXPECT_TRUE(sameInOrder(expected, scripted::drawsInFrame(1), "draw", whereIs));
   });
 }
 
 TEST(GameCycle, ReturnMidGlideAbandonsTheMoveAndTheNextVisitStartsAtTheStartCell) {
   inFreshProcess([] {
-    //                  0         1   2        3         4   5         6   7         8
-    runFrames({"Return", "", "Right", "Return", "", "Return", "", "Return", ""});
-    const std::vector<std::string> expected = {
-        kTitle, kConquest, kConquest, kConquest, kTerminal, kTerminal, kTitle, kTitle, kConquest};
-    EXPECT_EQ(backgrounds(9), expected);
-    EXPECT_EQ(scripted::drawsInFrame(3).back(),
-              (scripted::Draw{"protagonist_front.png", 415, 0, 0}));
-    EXPECT_EQ(scripted::drawsInFrame(8).back(),
-              (scripted::Draw{"protagonist_front.png", 360, 0, 0}));
+    // Return on the conquest screen mid-glide, then round the cycle back to it.
+    std::vector<std::string> keysDown = {"Return", "", "Right", "Return", ""};
+    int presses = 2;
+    while (facts::screenAfterReturns(presses) != "conquest") {
+      keysDown.insert(keysDown.end(), {"Return", ""});
+      ++presses;
+    }
+    runFrames(keysDown);
+    const int last = static_cast<int>(keysDown.size()) - 1;
+    EXPECT_TRUE(sameInOrder(expectedBackgrounds(keysDown), backgrounds(last + 1), "frame"));
+    EXPECT_EQ(imagesInFrame(last).front(), kConquest) << "back on the conquest screen";
+    EXPECT_EQ(
+        scripted::drawsInFrame(3).back(),
+        (scripted::Draw{kProtagonist, facts::kStart.x + facts::glideOffset(1), facts::kStart.y, 0}))
+        << "the glide's second frame, in which Return is pushed";
+    EXPECT_EQ(scripted::drawsInFrame(last).back(),
+              (scripted::Draw{kProtagonist, facts::kStart.x, facts::kStart.y, 0}))
+        << "the next visit";
   });
 }
 
@@ -98,8 +155,9 @@ TEST(GameCycle, ArrowAndReturnTogetherMoveThisFrameAndLeaveTheNext) {
   inFreshProcess([] {
     runFrames({"Return", "", "Right Return", ""});
     EXPECT_EQ(scripted::drawsInFrame(2).back(),
-              (scripted::Draw{"protagonist_front.png", 410, 0, 0}));
-    EXPECT_EQ(imagesInFrame(3), std::vector<std::string>({kTerminal}));
+              (scripted::Draw{kProtagonist, facts::kStart.x + facts::glideOffset(0),
+                              facts::kStart.y, 0}));
+    EXPECT_EQ(imagesInFrame(3), std::vector<std::string>({afterReturns(2)}));
   });
 }
 

@@ -5,15 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include "first_difference.h"
 #include "fresh_process.h"
+#include "game_facts.h"
 #include "game_run.h"
 
 namespace {
 
-using Position = std::pair<int, int>;  // screen x, y
+using facts::Direction;
+using facts::glideFrom;
+using facts::kFramesPerTile;
+using facts::kGlideFrames;
+using facts::kStart;
+using facts::Position;
+using facts::tilesFrom;
 
 struct WalkCase {
-  const char* behaviour;
+  std::string behaviour;
   std::vector<std::string> keysDown;  // from the conquest screen's second frame on
   std::vector<Position> drawnAt;      // the protagonist's screen position in those frames
 };
@@ -27,14 +35,12 @@ std::vector<Position> walk(std::vector<std::string> keysDown) {
   for (int frame = 2; frame < static_cast<int>(frames.size()); ++frame) {
     for (const scripted::Draw& draw : scripted::drawsInFrame(frame)) {
       if (draw.image == "protagonist_front.png") {
-        drawnAt.emplace_back(draw.x, draw.y);
+        drawnAt.push_back({draw.x, draw.y});
       }
     }
   }
   return drawnAt;
 }
-
-const std::vector<std::string> kNoKeys(14, "");
 
 std::vector<std::string> keys(std::vector<std::pair<int, std::string>> presses, int frames) {
   std::vector<std::string> out(frames);
@@ -44,167 +50,77 @@ std::vector<std::string> keys(std::vector<std::pair<int, std::string>> presses, 
   return out;
 }
 
-// One tile's eased glide from `from` one tile along `step`, drawn over `frames` frames: the
-// first five frames move, the rest stand on the new tile.
-std::vector<Position> glide(Position from, Position step, int frames) {
-  constexpr int kEasedOffsets[] = {50, 55, 58, 59, 60};
-  std::vector<Position> drawnAt;
-  for (int frame = 0; frame < frames; ++frame) {
-    const int offset = frame < 5 ? kEasedOffsets[frame] : 60;
-    drawnAt.emplace_back(from.first + step.first * offset / 60,
-                         from.second + step.second * offset / 60);
-  }
-  return drawnAt;
-}
-
 std::vector<Position> operator+(std::vector<Position> first, const std::vector<Position>& then) {
   first.insert(first.end(), then.begin(), then.end());
   return first;
 }
 
-constexpr Position kStart = {360, 0};
-constexpr Position kUp = {0, -60};
-constexpr Position kDown = {0, 60};
-constexpr Position kLeft = {-60, 0};
-constexpr Position kRight = {60, 0};
-// Where the first Right glide of the queued-press rows ends, and the frames it is drawn in.
-constexpr Position kOneRight = {420, 0};
-constexpr int kGlideAndEndingFrames = 7;
+// Where the first Right glide of the queued-press rows ends.
+constexpr Position kOneRight = tilesFrom(kStart, Direction::kRight);
+// A frame inside the first glide, after the one it starts in, for the presses that queue.
+constexpr int kMidGlide = 2;
+static_assert(kMidGlide < kGlideFrames, "the queued-press rows need a glide of three frames");
+
+// Two arrows pushed together: the first named loses to the second, from standing and
+// mid-glide (where the winner is the one queued).
+struct Pair {
+  const char* keys;
+  Direction winner;
+};
+constexpr Pair kPairs[] = {
+    {"Right Up", Direction::kUp},     {"Down Up", Direction::kUp},
+    {"Left Up", Direction::kUp},      {"Left Down", Direction::kDown},
+    {"Right Down", Direction::kDown}, {"Right Left", Direction::kLeft},
+};
+
+std::vector<WalkCase> walkCases() {
+  std::vector<WalkCase> cases = {
+      {"Right once: the glide, then a still ending frame", keys({{0, "Right"}}, kFramesPerTile + 1),
+       glideFrom(kStart, Direction::kRight, kFramesPerTile + 1)},
+      {"an arrow held for many frames moves one tile",
+       std::vector<std::string>(kFramesPerTile + 3, "Right"),
+       glideFrom(kStart, Direction::kRight, kFramesPerTile + 3)},
+      {"Left moves left, Down moves down the screen",
+       keys({{0, "Left"}, {kFramesPerTile, "Down"}}, 2 * kFramesPerTile),
+       glideFrom(kStart, Direction::kLeft) +
+           glideFrom(tilesFrom(kStart, Direction::kLeft), Direction::kDown)},
+      {"a press mid-glide is queued and starts the frame after the ending frame",
+       keys({{0, "Right"}, {kMidGlide, "Right"}}, 2 * kFramesPerTile + 1),
+       glideFrom(kStart, Direction::kRight) +
+           glideFrom(kOneRight, Direction::kRight, kFramesPerTile + 1)},
+      {"a press in the ending frame is queued too",
+       keys({{0, "Right"}, {kGlideFrames, "Up"}}, kFramesPerTile + 2),
+       glideFrom(kStart, Direction::kRight) + glideFrom(kOneRight, Direction::kUp, 2)},
+      {"a later press mid-glide replaces the queued one",
+       keys({{0, "Right"}, {1, "Up"}, {kMidGlide + 1, "Down"}}, 2 * kFramesPerTile),
+       glideFrom(kStart, Direction::kRight) + glideFrom(kOneRight, Direction::kDown)},
+      {"an arrow pushed in the frame a queued move starts is ignored, not queued",
+       keys({{0, "Right"}, {kMidGlide, "Right"}, {kFramesPerTile, "Up"}}, 2 * kFramesPerTile + 2),
+       glideFrom(kStart, Direction::kRight) +
+           glideFrom(kOneRight, Direction::kRight, kFramesPerTile + 2)},
+      {"Up and Right pushed together, the winner named first: Up wins",
+       keys({{0, "Up Right"}}, kFramesPerTile), glideFrom(kStart, Direction::kUp)},
+      {"Up from the start cell walks on off the grid: nothing stops it",
+       keys({{0, "Up"}}, kFramesPerTile), glideFrom(kStart, Direction::kUp)},
+      {"no key, no move", std::vector<std::string>(2 * kFramesPerTile, ""),
+       std::vector<Position>(2 * kFramesPerTile, kStart)},
+  };
+  for (const Pair& pair : kPairs) {
+    const std::string named =
+        std::string(pair.keys) + " pushed together: " + facts::nameOf(pair.winner) + " wins";
+    cases.push_back(
+        {named, keys({{0, pair.keys}}, kFramesPerTile), glideFrom(kStart, pair.winner)});
+    cases.push_back({"mid-glide, " + named + " and is queued",
+                     keys({{0, "Right"}, {kMidGlide, pair.keys}}, 2 * kFramesPerTile),
+                     glideFrom(kStart, Direction::kRight) + glideFrom(kOneRight, pair.winner)});
+  }
+  return cases;
+}
 
 TEST(Protagonist, GlidesOneTilePerPressWithAQueueOfOne) {
-  const WalkCase cases[] = {
-      {"Right once: an eased six-frame glide, then a still ending frame",
-       keys({{0, "Right"}}, 8),
-       {{410, 0}, {415, 0}, {418, 0}, {419, 0}, {420, 0}, {420, 0}, {420, 0}, {420, 0}}},
-      {"an arrow held for many frames moves one tile",
-       std::vector<std::string>(10, "Right"),
-       {{410, 0},
-        {415, 0},
-        {418, 0},
-        {419, 0},
-        {420, 0},
-        {420, 0},
-        {420, 0},
-        {420, 0},
-        {420, 0},
-        {420, 0}}},
-      {"Up and Right pushed together: Up wins",
-       keys({{0, "Up Right"}}, 7),
-       {{360, -50}, {360, -55}, {360, -58}, {360, -59}, {360, -60}, {360, -60}, {360, -60}}},
-      // The other pairs, from standing: Up, then Down, Left, Right, whatever the order in
-      // which the keys are named here (each row names the loser first).
-      {"Down and Up pushed together: Up wins", keys({{0, "Down Up"}}, 7), glide(kStart, kUp, 7)},
-      {"Left and Up pushed together: Up wins", keys({{0, "Left Up"}}, 7), glide(kStart, kUp, 7)},
-      {"Left and Down pushed together: Down wins", keys({{0, "Left Down"}}, 7),
-       glide(kStart, kDown, 7)},
-      {"Right and Down pushed together: Down wins", keys({{0, "Right Down"}}, 7),
-       glide(kStart, kDown, 7)},
-      {"Right and Left pushed together: Left wins", keys({{0, "Right Left"}}, 7),
-       glide(kStart, kLeft, 7)},
-      // All six pairs pushed together mid-glide: the winner is the one queued.
-      {"mid-glide, Right and Up pushed together: Up is queued",
-       keys({{0, "Right"}, {2, "Right Up"}}, 14),
-       glide(kStart, kRight, kGlideAndEndingFrames) + glide(kOneRight, kUp, 7)},
-      {"mid-glide, Down and Up pushed together: Up is queued",
-       keys({{0, "Right"}, {2, "Down Up"}}, 14),
-       glide(kStart, kRight, kGlideAndEndingFrames) + glide(kOneRight, kUp, 7)},
-      {"mid-glide, Left and Up pushed together: Up is queued",
-       keys({{0, "Right"}, {2, "Left Up"}}, 14),
-       glide(kStart, kRight, kGlideAndEndingFrames) + glide(kOneRight, kUp, 7)},
-      {"mid-glide, Left and Down pushed together: Down is queued",
-       keys({{0, "Right"}, {2, "Left Down"}}, 14),
-       glide(kStart, kRight, kGlideAndEndingFrames) + glide(kOneRight, kDown, 7)},
-      {"mid-glide, Right and Down pushed together: Down is queued",
-       keys({{0, "Right"}, {2, "Right Down"}}, 14),
-       glide(kStart, kRight, kGlideAndEndingFrames) + glide(kOneRight, kDown, 7)},
-      {"mid-glide, Right and Left pushed together: Left is queued",
-       keys({{0, "Right"}, {2, "Right Left"}}, 14),
-       glide(kStart, kRight, kGlideAndEndingFrames) + glide(kOneRight, kLeft, 7)},
-      {"Left moves left, Down moves down the screen",
-       keys({{0, "Left"}, {7, "Down"}}, 14),
-       {{310, 0},
-        {305, 0},
-        {302, 0},
-        {301, 0},
-        {300, 0},
-        {300, 0},
-        {300, 0},
-        {300, 50},
-        {300, 55},
-        {300, 58},
-        {300, 59},
-        {300, 60},
-        {300, 60},
-        {300, 60}}},
-      {"a press mid-glide is queued and starts the frame after the ending frame",
-       keys({{0, "Right"}, {2, "Right"}}, 15),
-       {{410, 0},
-        {415, 0},
-        {418, 0},
-        {419, 0},
-        {420, 0},
-        {420, 0},
-        {420, 0},
-        {470, 0},
-        {475, 0},
-        {478, 0},
-        {479, 0},
-        {480, 0},
-        {480, 0},
-        {480, 0},
-        {480, 0}}},
-      {"a press in the ending frame is queued too",
-       keys({{0, "Right"}, {6, "Up"}}, 9),
-       {{410, 0},
-        {415, 0},
-        {418, 0},
-        {419, 0},
-        {420, 0},
-        {420, 0},
-        {420, 0},
-        {420, -50},
-        {420, -55}}},
-      {"a later press mid-glide replaces the queued one",
-       keys({{0, "Right"}, {1, "Up"}, {3, "Down"}}, 14),
-       {{410, 0},
-        {415, 0},
-        {418, 0},
-        {419, 0},
-        {420, 0},
-        {420, 0},
-        {420, 0},
-        {420, 50},
-        {420, 55},
-        {420, 58},
-        {420, 59},
-        {420, 60},
-        {420, 60},
-        {420, 60}}},
-      {"an arrow pushed in the frame a queued move starts is ignored, not queued",
-       keys({{0, "Right"}, {2, "Right"}, {7, "Up"}}, 16),
-       {{410, 0},
-        {415, 0},
-        {418, 0},
-        {419, 0},
-        {420, 0},
-        {420, 0},
-        {420, 0},
-        {470, 0},
-        {475, 0},
-        {478, 0},
-        {479, 0},
-        {480, 0},
-        {480, 0},
-        {480, 0},
-        {480, 0},
-        {480, 0}}},
-      {"Up from the start leaves the screen: nothing stops it",
-       keys({{0, "Up"}}, 7),
-       {{360, -50}, {360, -55}, {360, -58}, {360, -59}, {360, -60}, {360, -60}, {360, -60}}},
-      {"no key, no move", kNoKeys, std::vector<Position>(14, {360, 0})},
-  };
-  for (const WalkCase& c : cases) {
-    inFreshProcess([&] { EXPECT_EQ(walk(c.keysDown), c.drawnAt) << c.behaviour; });
+  for (const WalkCase& c : walkCases()) {
+    inFreshProcess(
+        [&] { EXPECT_TRUE(sameInOrder(c.drawnAt, walk(c.keysDown), "frame")) << c.behaviour; });
   }
 }
 

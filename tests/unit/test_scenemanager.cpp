@@ -8,6 +8,7 @@
 #include "00_managementclasses/cscenemanager.h"
 #include "03_otherclasses/callkeysstate.h"
 #include "fresh_process.h"
+#include "game_facts.h"
 #include "game_run.h"
 #include "stage.h"
 
@@ -23,18 +24,23 @@ int protagonistX(int frame) {
   return -1;
 }
 
+// Screen x of the protagonist in the `frame`th frame of a glide to the right from the start.
+constexpr int glidingRightX(int frame) {
+  return facts::kStart.x + facts::glideOffset(frame);
+}
+
 struct ChangeCase {
   SceneKind kind;
-  int protagonistXAfter;  // 415: the glide goes on; 360: a fresh conquest scene
+  int protagonistXAfter;  // the glide's second frame: it goes on; the start: a fresh scene
 };
 
 TEST(SceneManager, ChangeReplacesTheSceneOnlyForTitleConquestOrTerminal) {
   const ChangeCase cases[] = {
-      {kSceneNone, 415},
-      {static_cast<SceneKind>(4), 415},
-      {static_cast<SceneKind>(-1), 415},
-      {static_cast<SceneKind>(99), 415},
-      {kSceneConquest, 360},  // the same kind still builds a fresh scene, once
+      {kSceneNone, glidingRightX(1)},
+      {static_cast<SceneKind>(4), glidingRightX(1)},
+      {static_cast<SceneKind>(-1), glidingRightX(1)},
+      {static_cast<SceneKind>(99), glidingRightX(1)},
+      {kSceneConquest, facts::kStart.x},  // the same kind still builds a fresh scene, once
   };
   for (const ChangeCase& c : cases) {
     inFreshProcess([&] {
@@ -42,7 +48,7 @@ TEST(SceneManager, ChangeReplacesTheSceneOnlyForTitleConquestOrTerminal) {
       stage.runFrame();  // title; Return asks for the conquest screen
       stage.runFrame();  // the conquest screen's first frame
       const int glideStart = stage.runFrame();
-      ASSERT_EQ(protagonistX(glideStart), 410);
+      ASSERT_EQ(protagonistX(glideStart), glidingRightX(0));
       stage.scenes().change(c.kind);
       const int next = stage.runFrame();
       EXPECT_EQ(protagonistX(next), c.protagonistXAfter) << "change(" << c.kind << ")";
@@ -96,7 +102,8 @@ TEST(SceneManager, ASwitchAskedForJustBeforeTheWindowGoesInactiveIsMadeOnceWhenI
       const std::vector<std::string> firstBack = imagesInFrame(2);
       ASSERT_FALSE(firstBack.empty()) << label;
       EXPECT_EQ(firstBack.front(), "conquest_back.png") << label << ": first frame back";
-      const int expectedX[] = {360, 410, 415, 418};
+      const int expectedX[] = {facts::kStart.x, glidingRightX(0), glidingRightX(1),
+                               glidingRightX(2)};
       for (int frame = 2; frame <= 5; ++frame) {
         EXPECT_EQ(protagonistX(frame), expectedX[frame - 2]) << label << ", frame " << frame;
       }
