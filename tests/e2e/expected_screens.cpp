@@ -19,20 +19,12 @@ ExpectedScreens::ExpectedScreens(const std::string& imagesDirectory)
       notMoveArea_(loadPng(imagesDirectory + "/not_move_area.png")),
       protagonist_(loadPng(imagesDirectory + "/protagonist_front.png")) {
   grid_ = onBlackScreen(conquestBack_);
-  for (int row = 0; row < kGridRows; ++row) {
-    for (int column = 0; column < kGridColumns; ++column) {
-      grid_.drawOpaque(isBlockedCell(row, column) ? notMoveArea_ : moveArea_,
-                       kGridLeft + kTile * column, kTile * row);
+  for (int row = 0; row < facts::kGridRows; ++row) {
+    for (int column = 0; column < facts::kGridColumns; ++column) {
+      const facts::Position at = facts::cellPosition(row, column);
+      grid_.drawOpaque(facts::isBlocked(row, column) ? notMoveArea_ : moveArea_, at.x, at.y);
     }
   }
-}
-
-bool ExpectedScreens::isBlockedCell(int row, int column) {
-  const bool opening = column == 3 || column == 4;
-  if (row == 0 || row == kGridRows - 1) {
-    return !opening;
-  }
-  return column == 0 || column == kGridColumns - 1;
 }
 
 const Frame& ExpectedScreens::conquest(int protagonistX, int protagonistY) {

@@ -4,23 +4,26 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "frame.h"
+#include "game_facts.h"
 
 namespace e2e {
 
-// The layout as a player sees it: the window, the grid's place, the protagonist's start.
-inline constexpr int kScreenWidth = 960;
-inline constexpr int kScreenHeight = 540;
-inline constexpr int kTile = 60;
-inline constexpr int kGridLeft = 180;
-inline constexpr int kGridRows = 9;
-inline constexpr int kGridColumns = 8;
-inline constexpr int kStartX = 360;  // screen position of the protagonist on entry
-inline constexpr int kStartY = 0;
+// The layout as a player sees it, from the game's facts (tests/facts/game_facts.txt): the
+// window, the grid's place, the protagonist's start.
+inline constexpr int kScreenWidth = facts::kScreenWidth;
+inline constexpr int kScreenHeight = facts::kScreenHeight;
+inline constexpr int kTile = facts::kTile;
+inline constexpr int kStartX = facts::kStart.x;  // screen position of the protagonist on entry
+inline constexpr int kStartY = facts::kStart.y;
 
-// Screen x of the protagonist in each frame of a one-tile glide to the right, from kStartX.
-inline constexpr int kGlideRightX[] = {410, 415, 418, 419, 420, 420};
+// The protagonist's screen x in each picture a glide to the right from screen x `fromX`
+// shows, on its row, in order: the last stands on the next cell.
+inline std::vector<int> glideRightFrom(int fromX) {
+  return facts::shownGlideRightX(fromX);
+}
 
 class ExpectedScreens {
  public:
@@ -39,13 +42,9 @@ class ExpectedScreens {
   const Frame& conquestBand(int protagonistX, int protagonistY);
   static Frame black() { return Frame(kScreenWidth, kScreenHeight); }
 
-  // Whether the cell at (row, column) is drawn as blocked: the border, with a two-cell
-  // opening in the top and bottom rows.
-  static bool isBlockedCell(int row, int column);
-
  private:
   Frame title_, terminal_, conquestBack_, moveArea_, notMoveArea_, protagonist_;
-  Frame grid_;  // background plus the 72 cells, without the protagonist
+  Frame grid_;  // background plus the grid's cells, without the protagonist
   std::map<std::pair<int, int>, Frame> conquestByPosition_;
   std::map<std::pair<int, int>, Frame> bandByPosition_;
 };

@@ -4,7 +4,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -84,10 +86,14 @@ std::string FrameDifference::describe() const {
   if (mismatchedPixels < 0) {
     return "the frames differ in size";
   }
-  char text[160];
+  if (mismatchedPixels == 0) {
+    return "no pixel differs";
+  }
+  char text[200];
   std::snprintf(text, sizeof text,
-                "%ld pixels differ; first at (%d, %d): expected #%06X, got #%06X", mismatchedPixels,
-                firstX, firstY, expected, got);
+                "%ld pixels differ, all within (%d, %d)-(%d, %d); first at (%d, %d): expected "
+                "#%06X, got #%06X",
+                mismatchedPixels, left, top, right, bottom, firstX, firstY, expected, got);
   return text;
 }
 
@@ -105,11 +111,23 @@ FrameDifference compareFrames(const Frame& expected, const Frame& got) {
           difference.firstY = y;
           difference.expected = expected.at(x, y);
           difference.got = got.at(x, y);
+          difference.left = difference.right = x;
+          difference.top = y;
         }
+        difference.left = std::min(difference.left, x);
+        difference.right = std::max(difference.right, x);
+        difference.bottom = y;
       }
     }
   }
   return difference;
+}
+
+std::string saveBoth(const Frame& expected, const Frame& got, const std::string& stem) {
+  std::filesystem::create_directories(std::filesystem::path(stem).parent_path());
+  savePng(expected, stem + "-expected.png");
+  savePng(got, stem + "-got.png");
+  return stem + "-{expected,got}.png";
 }
 
 }  // namespace e2e

@@ -35,13 +35,18 @@ Frame loadPng(const std::string& path);
 // Writes the frame as an opaque PNG; false on failure.
 bool savePng(const Frame& frame, const std::string& path);
 
-// How two frames differ, for test messages.
+// How two frames differ, for test messages: how many pixels, the first (row by row), and the
+// smallest rectangle that holds them all.
 struct FrameDifference {
   long mismatchedPixels = 0;
   int firstX = -1, firstY = -1;
   std::uint32_t expected = 0, got = 0;
+  int left = -1, top = -1, right = -1, bottom = -1;  // inclusive
   std::string describe() const;
 };
 FrameDifference compareFrames(const Frame& expected, const Frame& got);
+// Saves both frames of a failed comparison as STEM-expected.png and STEM-got.png, making the
+// directory if need be; gives the names, as "STEM-{expected,got}.png".
+std::string saveBoth(const Frame& expected, const Frame& got, const std::string& stem);
 
 }  // namespace e2e

@@ -5,7 +5,6 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <thread>
 
 namespace e2e {
@@ -18,6 +17,9 @@ namespace {
 constexpr int kSteadyScreenshots = 3;
 constexpr auto kSteadySpan = 100ms;
 constexpr auto kScreenshotInterval = 15ms;
+// Another picture shown this long, and still shown with nothing presented once frames have
+// run after it, is where the game rests: the expected one will not come.
+constexpr auto kSettleSpan = 500ms;
 constexpr int kHarnessNiceness = -10;
 
 std::string fileSafe(std::string text) {
@@ -38,8 +40,10 @@ void GameTest::SetUp() {
   setpriority(PRIO_PROCESS, 0, kHarnessNiceness);
   screens_ = std::make_unique<ExpectedScreens>(kSourceRoot + "/01_Images");
   // Ready before any key is pressed: a glide frame lasts a sixtieth of a second.
-  for (int x : {kStartX, 410, 415, 418, 419, 420, 470, 475, 478, 479, 480}) {
+  screens_->conquestBand(kStartX, kStartY);
+  for (int x : glideRightFrom(kStartX)) {
     screens_->conquestBand(x, kStartY);
+    screens_->conquestBand(x + kTile, kStartY);
   }
   session_ = std::make_unique<XSession>();
 }
@@ -86,17 +90,58 @@ RunningGame* GameTest::launchReady(const std::optional<std::string>& workingDire
   return &game;
 }
 
+std::string GameTest::savePictures(const Frame& expected, const Frame& got,
+                                   const std::string& what) {
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  return saveBoth(expected, got,
+                  kArtifactDirectory + "/" + fileSafe(test->test_suite_name()) + "." +
+                      fileSafe(test->name()) + "-" + fileSafe(what));
+}
+
+std::string GameTest::describeDifference(const Frame& expected, const Frame& got,
+                                         const std::string& what) {
+  const FrameDifference difference = compareFrames(expected, got);
+  std::string described = difference.describe();
+  if (difference.mismatchedPixels > 0 && expected.width == kScreenWidth &&
+      expected.height == kScreenHeight) {
+    described += " (first " + facts::placeOf(difference.firstX, difference.firstY) + ")";
+  }
+  return described + "; saved as " + savePictures(expected, got, what);
+}
+
+bool GameTest::restsOn(RunningGame& game, const Frame& picture) {
+  // Twice over, for a build whose frames are told from the drawings on the screen (the
+  // Windows build under Wine), which a busy X server may show some frames late.
+  for (int round = 0; round < 2; ++round) {
+    const std::size_t shown = game.framesPresented();
+    if (!game.framesHaveRun(3)) {
+      return false;
+    }
+    const std::optional<Frame> shot = game.screenshot();
+    if (!shot || !(*shot == picture) || game.framesPresented() != shown) {
+      return false;
+    }
+  }
+  return true;
+}
+
 ::testing::AssertionResult GameTest::showsSteadily(RunningGame& game, const Frame& expected,
                                                    const std::string& what,
                                                    std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  const auto start = std::chrono::steady_clock::now();
+  const auto deadline = start + timeout;
   int matchesInARow = 0;
   std::chrono::steady_clock::time_point firstMatch;
   std::optional<Frame> last;
+  // Another picture seen on every screenshot since `otherSince`.
+  std::optional<Frame> other;
+  int otherInARow = 0;
+  std::chrono::steady_clock::time_point otherSince;
   while (std::chrono::steady_clock::now() < deadline) {
     last = game.screenshot();
+    const auto now = std::chrono::steady_clock::now();
     if (last && *last == expected) {
-      const auto now = std::chrono::steady_clock::now();
+      otherInARow = 0;
       if (matchesInARow++ == 0) {
         firstMatch = now;
       }
@@ -105,22 +150,32 @@ RunningGame* GameTest::launchReady(const std::optional<std::string>& workingDire
       }
     } else {
       matchesInARow = 0;
+      if (last && other && *last == *other) {
+        ++otherInARow;
+      } else {
+        other = last;
+        otherInARow = last ? 1 : 0;
+        otherSince = now;
+      }
+      // The game at rest on another picture will not show this one: say so now, not at the
+      // timeout.
+      if (otherInARow >= kSteadyScreenshots && now - otherSince >= kSettleSpan &&
+          restsOn(game, *other)) {
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        return ::testing::AssertionFailure()
+               << what << ": the game came to rest on another picture after " << waited.count()
+               << " ms: " << describeDifference(expected, *other, what);
+      }
     }
     std::this_thread::sleep_for(kScreenshotInterval);
   }
   if (!last) {
     return ::testing::AssertionFailure() << what << ": the window could not be read";
   }
-  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::string stem = kArtifactDirectory + "/" + fileSafe(test->test_suite_name()) + "." +
-                           fileSafe(test->name()) + "-" + fileSafe(what);
-  std::filesystem::create_directories(kArtifactDirectory);
-  savePng(expected, stem + "-expected.png");
-  savePng(*last, stem + "-got.png");
   return ::testing::AssertionFailure()
          << what << ": not shown steadily within " << timeout.count()
-         << " ms; last screenshot: " << compareFrames(expected, *last).describe() << " (saved as "
-         << stem << "-{expected,got}.png)";
+         << " ms; last screenshot: " << describeDifference(expected, *last, what);
 }
 
 ::testing::AssertionResult GameTest::exitsWith(RunningGame& game, int code,

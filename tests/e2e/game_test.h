@@ -35,10 +35,17 @@ class GameTest : public ::testing::Test {
   RunningGame* launchReady(const std::optional<std::string>& workingDirectory = std::nullopt);
 
   // The game shows exactly `expected` on several screenshots in a row within the timeout.
-  // On failure the message names the difference, and both frames are saved as PNGs.
+  // Fails as soon as the game has come to rest on another picture (restsOn) instead. On
+  // failure the message names the difference, and both frames are saved as PNGs.
   ::testing::AssertionResult showsSteadily(RunningGame& game, const Frame& expected,
                                            const std::string& what,
                                            std::chrono::milliseconds timeout = kFrameTimeout);
+  // What differs between the two pictures, and where both were saved (as PNGs named for the
+  // test and `what`).
+  std::string describeDifference(const Frame& expected, const Frame& got, const std::string& what);
+  // The game is at rest showing `picture`: it still shows it, and presented nothing, once
+  // frames of its loop have run after it was seen.
+  bool restsOn(RunningGame& game, const Frame& picture);
   // The game ends by itself with this exit code within the timeout.
   ::testing::AssertionResult exitsWith(RunningGame& game, int code,
                                        std::chrono::milliseconds timeout = kExitTimeout);
@@ -84,6 +91,8 @@ class GameTest : public ::testing::Test {
   // order), and waits until a frame after the one that took the release is shown: that frame
   // read the key up. False when the glide ended before such a frame showed.
   bool releaseDuringGlide(RunningGame& game, const char* keyName, const std::vector<int>& glideXs);
+
+  std::string savePictures(const Frame& expected, const Frame& got, const std::string& what);
 
   std::unique_ptr<XSession> session_;
   std::unique_ptr<ExpectedScreens> screens_;

@@ -38,22 +38,25 @@ TEST_F(ReadmeScreenshots, TheThreeScreensAndAWalk) {
   capture(*game, screens_->title(), "title");
   ASSERT_TRUE(pressUntilShown(*game, "Return", screens_->conquest(kStartX), "conquest at start"));
   // Two tiles down, into the open field, for the walking picture.
-  ASSERT_TRUE(pressUntilShown(*game, "Down", screens_->conquest(kStartX, kTile), "one tile down"));
+  const int twoDown = kStartY + 2 * kTile;
+  ASSERT_TRUE(pressUntilShown(*game, "Down", screens_->conquest(kStartX, kStartY + kTile),
+                              "one tile down"));
   ASSERT_TRUE(game->pressKey("Down"));
-  capture(*game, screens_->conquest(kStartX, 2 * kTile), "conquest");
+  capture(*game, screens_->conquest(kStartX, twoDown), "conquest");
   ASSERT_TRUE(game->releaseKey("Down"));
 
   // Catch the protagonist between two cells, and hold the game still (SIGSTOP) while the
   // whole window is read.
   game->keyDown("Right");
-  const std::vector<int> betweenCells = {410, 415, 418, 419};
+  std::vector<int> betweenCells = glideRightFrom(kStartX);
+  betweenCells.pop_back();
   const auto deadline = std::chrono::steady_clock::now() + kFrameTimeout;
   std::optional<Frame> walking;
   while (!walking && std::chrono::steady_clock::now() < deadline) {
-    if (const std::optional<int> x = protagonistX(*game, betweenCells, 2 * kTile)) {
+    if (const std::optional<int> x = protagonistX(*game, betweenCells, twoDown)) {
       game->process().sendSignal(SIGSTOP);
       std::optional<Frame> shot = game->screenshot();
-      if (shot && *shot == screens_->conquest(*x, 2 * kTile)) {
+      if (shot && *shot == screens_->conquest(*x, twoDown)) {
         walking = std::move(shot);
       }
       game->process().sendSignal(SIGCONT);

@@ -51,6 +51,10 @@ void PrintTo(const HeldKeyCase& heldCase, std::ostream* out) {
 
 constexpr Cell kStart{kStartX, kStartY};
 constexpr Cell kNoCell{-1, -1};
+// The cell `right` columns to the right of the start cell and `down` rows below it.
+constexpr Cell fromStart(int right, int down) {
+  return {kStartX + right * kTile, kStartY + down * kTile};
+}
 
 // Every arrow and both Enter keys. Each arrow held through a focus loss walks exactly one
 // tile: under Windows the key state's virtual key must be taken back to the arrow's own
@@ -65,16 +69,17 @@ const HeldKeyCase kHeldKeyCases[] = {
     {"KeypadEnterHeldAtLaunchSwitchesToConquestOnce", "KP_Enter", HeldFrom::kBeforeLaunch, false,
      false, false, kStart, true, kNoCell, {}},
     {"RightHeldThroughFocusLossWalksOneTile", "Right", HeldFrom::kConquestScreen, true, true,
-     false, {420, 0}, false, {480, 0}, {}},
+     false, fromStart(1, 0), false, fromStart(2, 0), {}},
     {"RightHeldThroughFocusLossWithoutRepeatWalksOneTile", "Right", HeldFrom::kConquestScreen,
-     true, false, false, {420, 0}, false, {480, 0}, {}},
+     true, false, false, fromStart(1, 0), false, fromStart(2, 0), {}},
     {"DownHeldThroughFocusLossWalksOneTile", "Down", HeldFrom::kConquestScreen, true, true,
-     false, {360, 60}, false, {360, 120}, {}},
+     false, fromStart(0, 1), false, fromStart(0, 2), {}},
     {"LeftHeldThroughFocusLossWalksOneTile", "Left", HeldFrom::kConquestScreen, true, true,
-     false, {360, 60}, false, {300, 60}, {{"Down", {360, 60}}, {"Right", {420, 60}}}},
+     false, fromStart(0, 1), false, fromStart(-1, 1),
+     {{"Down", fromStart(0, 1)}, {"Right", fromStart(1, 1)}}},
     {"UpHeldThroughFocusLossWalksOneTile", "Up", HeldFrom::kConquestScreen, true, true,
-     false, {420, 60}, false, {420, 0},
-     {{"Down", {360, 60}}, {"Right", {420, 60}}, {"Down", {420, 120}}}},
+     false, fromStart(1, 1), false, fromStart(1, 0),
+     {{"Down", fromStart(0, 1)}, {"Right", fromStart(1, 1)}, {"Down", fromStart(1, 2)}}},
     {"ReturnHeldThroughFocusLossStaysOnConquest", "Return", HeldFrom::kTitleScreen, true, true,
      false, kStart, true, kNoCell, {}},
     {"KeypadEnterHeldThroughFocusLossStaysOnConquest", "KP_Enter", HeldFrom::kTitleScreen, true,
@@ -98,16 +103,20 @@ class HeldKeyTest : public GameTest, public ::testing::WithParamInterface<HeldKe
       }
       if (!(*shot == expected)) {
         return ::testing::AssertionFailure()
-               << what << ": the window changed: " << compareFrames(expected, *shot).describe();
+               << what << ": the window changed: " << describeDifference(expected, *shot, what);
       }
     }
     if (!game.framesHaveRun(1)) {
       return ::testing::AssertionFailure() << what << ": no frame read the keys after the span";
     }
     const std::optional<Frame> shot = game.screenshot();
-    if (!shot || !(*shot == expected)) {
+    if (!shot) {
+      return ::testing::AssertionFailure() << what << ": the window could not be read";
+    }
+    if (!(*shot == expected)) {
       return ::testing::AssertionFailure()
-             << what << ": the window changed once a frame read the keys sent over the span";
+             << what << ": the window changed once a frame read the keys sent over the span: "
+             << describeDifference(expected, *shot, what);
     }
     return ::testing::AssertionSuccess();
   }

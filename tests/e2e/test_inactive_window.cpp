@@ -79,14 +79,19 @@ TEST_F(InactiveWindowTest, MinimisedItUsesNextToNoCpuAndRestoredItCarriesOn) {
 TEST_F(InactiveWindowTest, MinimisedAQueuedGlideWaitsAndIsWalkedAfterRestore) {
   RunningGame* game = onConquestScreen();
   ASSERT_NE(game, nullptr);
-  const std::vector<int> firstTile = {410, 415, 418, 419, 420};
-  const std::vector<int> secondTile = {470, 475, 478, 479, 480};
+  const std::vector<int> firstTile = glideRightFrom(kStartX);
+  const std::vector<int> secondTile = glideRightFrom(kStartX + kTile);
   // The game is stopped at the first glide frame with Right down and let through a frame at a
   // time from there. Each key change is sent while it is stopped, and the second frame after
   // it has read it (the first may have taken its keys before): so Right is read up by the
-  // frame at 418 at the latest and pressed again by the one at 420, while the first tile is
-  // still being walked, which queues the second. When the harness came too late to stop the
-  // game after one frame, it walks back to the start cell and tries again.
+  // glide's third picture at the latest and pressed again by its fifth, while the first tile
+  // is still being walked, which queues the second. When the harness came too late to stop
+  // the game after one frame, it walks back to the start cell and tries again.
+  ASSERT_GE(firstTile.size(), 5u) << "a glide of five pictures at least, to queue within it";
+  // What must follow, frame by frame, once the window is back: the rest of the first tile,
+  // then the second.
+  std::vector<int> walkedAfterRestore(firstTile.begin() + 5, firstTile.end());
+  walkedAfterRestore.insert(walkedAfterRestore.end(), secondTile.begin(), secondTile.end());
   std::optional<std::vector<int>> afterRestore;
   for (int attempt = 0; attempt < 3 && !afterRestore; ++attempt) {
     ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "start cell"));
@@ -124,9 +129,9 @@ TEST_F(InactiveWindowTest, MinimisedAQueuedGlideWaitsAndIsWalkedAfterRestore) {
     // where it was minimised.
     game->process().sendSignal(SIGSTOP);
     game->askToRestore();
-    std::vector<int> positions = {firstTile.back()};
-    positions.insert(positions.end(), secondTile.begin(), secondTile.end());
-    afterRestore = stepFrames(*game, secondTile.size() + 3, positions, secondTile.back());
+    std::vector<int> positions = {firstTile[4]};
+    positions.insert(positions.end(), walkedAfterRestore.begin(), walkedAfterRestore.end());
+    afterRestore = stepFrames(*game, walkedAfterRestore.size() + 3, positions, secondTile.back());
     game->process().sendSignal(SIGCONT);
     ASSERT_TRUE(game->restore()) << "openbox did not restore the window";
     if (!afterRestore) {
@@ -135,16 +140,16 @@ TEST_F(InactiveWindowTest, MinimisedAQueuedGlideWaitsAndIsWalkedAfterRestore) {
   }
   ASSERT_TRUE(afterRestore.has_value())
       << "could not queue the second tile and step it after restore in three tries";
-  // After any frames still where it stood, every frame of the second tile in order: none
-  // walked while minimised, none skipped, none repeated.
+  // After any frames still where it stood, every frame of the rest of the walk in order:
+  // none walked while minimised, none skipped, none repeated.
   std::string seen;
   for (int x : *afterRestore) {
     seen += std::to_string(x) + " ";
   }
   const auto walked = std::find_if(afterRestore->begin(), afterRestore->end(),
-                                   [&](int x) { return x != firstTile.back(); });
-  EXPECT_EQ(std::vector<int>(walked, afterRestore->end()), secondTile)
-      << "the second tile's glide after restore, got: " << seen;
+                                   [&](int x) { return x != firstTile[4]; });
+  EXPECT_EQ(std::vector<int>(walked, afterRestore->end()), walkedAfterRestore)
+      << "the rest of the walk after restore, got: " << seen;
   EXPECT_TRUE(showsSteadily(*game, screens_->conquest(kStartX + 2 * kTile), "second tile done"));
 }
 
@@ -161,7 +166,8 @@ TEST_F(InactiveWindowTest, OutOfFocusAGlideStandsStillAndFinishesWhenTheFocusRet
     ASSERT_TRUE(showsSteadily(*game, screens_->conquest(kStartX), "start cell"));
     // Held still at an early frame of the glide while the focus moves, so that the game
     // notices within a frame.
-    if (!stopAtGlideFrame(*game, "Right", {kGlideRightX[0], kGlideRightX[1], kGlideRightX[2]})) {
+    const std::vector<int> glide = glideRightFrom(kStartX);
+    if (!stopAtGlideFrame(*game, "Right", {glide[0], glide[1], glide[2]})) {
       ASSERT_TRUE(walkBackToStart(*game, "Right", {kStartX + kTile}));
       continue;
     }
@@ -169,7 +175,7 @@ TEST_F(InactiveWindowTest, OutOfFocusAGlideStandsStillAndFinishesWhenTheFocusRet
     const bool focusGone = game->loseFocus();
     game->process().sendSignal(SIGCONT);
     ASSERT_TRUE(focusGone) << "the game's window kept the focus";
-    const std::optional<int> x = settledProtagonistX(*game, {410, 415, 418, 419, 420});
+    const std::optional<int> x = settledProtagonistX(*game, glide);
     ASSERT_TRUE(x.has_value()) << "expected the protagonist to settle once the focus was gone";
     if (*x < kStartX + kTile) {
       stoodAt = x;

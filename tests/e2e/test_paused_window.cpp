@@ -34,7 +34,7 @@ class PausedWindowTest : public GameTest {
     return ::testing::AssertionFailure()
            << what << ": not shown within "
            << std::chrono::duration_cast<std::chrono::seconds>(kFrameTimeout).count()
-           << " s; last screenshot: " << compareFrames(expected, *shot).describe();
+           << " s; last screenshot: " << describeDifference(expected, *shot, what);
   }
 
   // Lays a window over the game's until the screen shows it, asks `whileCovered`, and takes
@@ -61,7 +61,7 @@ class PausedWindowTest : public GameTest {
   // left on screen, if it is one of the glide's frames between the two cells.
   std::optional<int> pauseMidGlide(RunningGame& game) {
     // Held still while the focus moves, so that the game stops within a frame of it.
-    if (!stopAtGlideFrame(game, "Right", {kGlideRightX[0], kGlideRightX[1], kGlideRightX[2]})) {
+    if (!stopAtGlideFrame(game, "Right", {glide_[0], glide_[1], glide_[2]})) {
       return std::nullopt;
     }
     game.keyUp("Right");
@@ -70,7 +70,7 @@ class PausedWindowTest : public GameTest {
     if (!focusGone) {
       return std::nullopt;
     }
-    const std::optional<int> x = settledProtagonistX(game, {410, 415, 418, 419, 420});
+    const std::optional<int> x = settledProtagonistX(game, glide_);
     if (!x || *x == kStartX + kTile) {
       return std::nullopt;
     }
@@ -85,12 +85,15 @@ class PausedWindowTest : public GameTest {
     const bool restored = game.restore();
     std::optional<std::vector<int>> seen;
     if (restored) {
-      seen = stepFrames(game, 5, {410, 415, 418, 419, 420}, kStartX + kTile);
+      seen = stepFrames(game, glide_.size(), glide_, kStartX + kTile);
     }
     game.process().sendSignal(SIGCONT);
     EXPECT_TRUE(restored) << "openbox did not give the focus back";
     return seen;
   }
+
+  // The pictures of a glide to the right from the start cell.
+  const std::vector<int> glide_ = glideRightFrom(kStartX);
 };
 
 TEST_F(PausedWindowTest, UncoveredItShowsItsLastFrameAndThenGlidesOn) {
@@ -137,8 +140,7 @@ TEST_F(PausedWindowTest, UncoveredItShowsItsLastFrameAndThenGlidesOn) {
     }
   }
   ASSERT_TRUE(seen.has_value()) << "could not pause the game mid-glide and step it in three tries";
-  const std::vector<int> glide = {410, 415, 418, 419, 420};
-  const std::vector<int> rest(std::find(glide.begin(), glide.end(), *stoodAt) + 1, glide.end());
+  const std::vector<int> rest(std::find(glide_.begin(), glide_.end(), *stoodAt) + 1, glide_.end());
   std::string positions;
   for (int x : *seen) {
     positions += std::to_string(x) + " ";

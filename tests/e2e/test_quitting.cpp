@@ -40,7 +40,8 @@ TEST_P(QuittingTest, EndsWithExitCodeZero) {
     ASSERT_TRUE(pressUntilShown(*game, "Return", screens_->conquest(kStartX), "conquest"));
     // When the harness came too late to stop the glide there, walk back and try again.
     for (int attempt = 0; attempt < 3 && !stoodAt; ++attempt) {
-      stoodAt = stopAtGlideFrame(*game, "Right", {kGlideRightX[0], kGlideRightX[1]});
+      const std::vector<int> glide = glideRightFrom(kStartX);
+      stoodAt = stopAtGlideFrame(*game, "Right", {glide[0], glide[1]});
       if (!stoodAt) {
         ASSERT_TRUE(walkBackToStart(*game, "Right", {kStartX + kTile}));
       }

@@ -42,17 +42,6 @@ TEST_F(ScreensTest, ArrowKeysDoNothingOnTheTitleAndTerminalScreens) {
   ASSERT_TRUE(showsSteadily(*game, screens_->terminal(), "terminal after the arrows"));
 }
 
-// The x positions on the top row of one glide to the right from `from`, in order.
-std::vector<int> glideRightFrom(int from) {
-  std::vector<int> positions;
-  for (int x : kGlideRightX) {
-    if (positions.empty() || positions.back() != from - kStartX + x) {
-      positions.push_back(from - kStartX + x);
-    }
-  }
-  return positions;
-}
-
 // The second press must be pushed while the first glide is under way, after a frame that read
 // the key up. Each step waits for what the window shows: the glide's first frames, then a
 // glide frame drawn after the release was taken, then, once the second press has been taken,
