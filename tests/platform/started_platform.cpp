@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <sstream>
@@ -41,6 +43,33 @@ Picture readBackBuffer() {
   return frame;
 }
 
+namespace {
+
+// Saves both pictures of a failed comparison, named for the test and numbered after any
+// saved before (a test's cases may each run in a process of their own); gives the names.
+std::string saveBoth(const Picture& expected, const Picture& got) {
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = test != nullptr ? std::string(test->test_suite_name()) + "." + test->name()
+                                     : std::string("outside-a-test");
+  for (char& character : name) {
+    if (!std::isalnum(static_cast<unsigned char>(character)) && character != '.') {
+      character = '_';
+    }
+  }
+  const std::filesystem::path directory = QUILLMOOR_FAILURE_PICTURES;
+  std::filesystem::create_directories(directory);
+  int number = 1;
+  while (std::filesystem::exists(directory / (name + "-" + std::to_string(number) + "-got.png"))) {
+    ++number;
+  }
+  const std::string stem = (directory / name).string() + "-" + std::to_string(number);
+  writePng(stem + "-expected.png", expected);
+  writePng(stem + "-got.png", got);
+  return stem + "-{expected,got}.png";
+}
+
+}  // namespace
+
 ::testing::AssertionResult framesEqual(const Picture& expected, const Picture& got) {
   if (expected.width != got.width || expected.height != got.height) {
     return ::testing::AssertionFailure()
@@ -48,19 +77,32 @@ Picture readBackBuffer() {
            << "x" << got.height;
   }
   int mismatches = 0;
+  int left = expected.width;
+  int right = -1;
+  int top = -1;
+  int bottom = -1;
   std::ostringstream first;
   for (int y = 0; y < expected.height; ++y) {
     for (int x = 0; x < expected.width; ++x) {
-      if (expected.at(x, y) != got.at(x, y) && mismatches++ == 0) {
+      if (expected.at(x, y) == got.at(x, y)) {
+        continue;
+      }
+      if (mismatches++ == 0) {
         first << "first at (" << x << ", " << y << "): expected 0x" << std::hex << expected.at(x, y)
               << ", got 0x" << got.at(x, y) << std::dec;
+        top = y;
       }
+      left = std::min(left, x);
+      right = std::max(right, x);
+      bottom = y;
     }
   }
   if (mismatches == 0) {
     return ::testing::AssertionSuccess();
   }
-  return ::testing::AssertionFailure() << mismatches << " pixels differ; " << first.str();
+  return ::testing::AssertionFailure()
+         << mismatches << " pixels differ, all within (" << left << ", " << top << ")-(" << right
+         << ", " << bottom << "); " << first.str() << "; saved as " << saveBoth(expected, got);
 }
 
 std::string standardErrorWrittenBy(const std::function<void()>& action) {

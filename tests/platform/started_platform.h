@@ -33,7 +33,8 @@ void writePng(const std::filesystem::path& path, const Picture& picture);
 // The whole back buffer as it is now, before any present.
 Picture readBackBuffer();
 
-// Compares two frames pixel by pixel; on a difference names the first pixel and the count.
+// Compares two frames pixel by pixel; on a difference names the count, the rectangle holding
+// them and the first, and saves both pictures under tests/platform/failures/ in the build.
 ::testing::AssertionResult framesEqual(const Picture& expected, const Picture& got);
 
 // Runs `action` with the standard error stream sent to a file, and gives what was written.
