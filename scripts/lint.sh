@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Static analysis of the game's own code: clang-tidy with the project's .clang-tidy, then
-# cppcheck; then shellcheck on every shell script. Any finding fails. Checks that do not fit
+# cppcheck; every C++ file of the project formatted as its .clang-format says; then
+# the shell scripts through shellcheck. Any finding fails. Checks that do not fit
 # are switched off, each with its reason, in .clang-tidy (and in the SDL layer's own
 # .clang-tidy), and a script's exception stands on its own line with its reason.
 set -euo pipefail
@@ -33,6 +34,13 @@ done < <(find "$sources/platform/host/browser" -name '*.cpp')
 cppcheck --enable=warning,style,performance,portability --std=c++17 --language=c++ \
   --inline-suppr --suppress=missingIncludeSystem --error-exitcode=1 --quiet \
   -I "$sources" "${skipped[@]}" "$sources"
+
+# Every C++ file of the project (the game, its tests, benchmarks and tools) formatted as
+# .clang-format says: a file that differs fails, with the lines clang-format would change.
+mapfile -t cpp_files < <(cd "$root" &&
+  find 00_codes tests bench tools packaging -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
+echo "clang-format: ${#cpp_files[@]} files"
+(cd "$root" && clang-format --dry-run -Werror "${cpp_files[@]}")
 
 # Every script at shellcheck's strictest level but style (notes included), each followed
 # into the files it sources.

@@ -93,10 +93,11 @@ WEB_TEST_PROGRAMS=("${WEB_PLAY_PROGRAMS[@]}" "${TEST_PROGRAMS[@]}" chromium:chro
 BENCH_PACKAGES=("${WEB_TEST_PACKAGES[@]}" "${SCREEN_TOOLS_PACKAGES[@]}" libbenchmark-dev)
 BENCH_PROGRAMS=("${WEB_TEST_PROGRAMS[@]}" "${SCREEN_TOOLS_PROGRAMS[@]}")
 
-# Static analysis of the game's code and the scripts (scripts/lint.sh).
-LINT_PACKAGES=("${BUILD_PACKAGES[@]}" clang-tidy cppcheck shellcheck)
-LINT_PROGRAMS=("${BUILD_PROGRAMS[@]}" clang-tidy:clang-tidy cppcheck:cppcheck
-  shellcheck:shellcheck)
+# Static analysis of the game's code and the scripts, and the C++ files' formatting
+# (scripts/lint.sh).
+LINT_PACKAGES=("${BUILD_PACKAGES[@]}" clang-tidy clang-format cppcheck shellcheck)
+LINT_PROGRAMS=("${BUILD_PROGRAMS[@]}" clang-tidy:clang-tidy clang-format:clang-format
+  cppcheck:cppcheck shellcheck:shellcheck)
 
 # The game under valgrind's memcheck on the private desktop (scripts/valgrind-run.sh).
 VALGRIND_PACKAGES=("${BUILD_PACKAGES[@]}" "${DESKTOP_PACKAGES[@]}" "${SCREEN_TOOLS_PACKAGES[@]}"
