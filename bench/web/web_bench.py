@@ -20,6 +20,7 @@ import functools
 import gzip
 import http.server
 import io
+import json
 import os
 import shutil
 import statistics
@@ -31,6 +32,8 @@ import time
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "..", "web"))
 sys.path.insert(0, os.path.join(here, "..", "..", "tests", "web"))
+sys.path.insert(0, os.path.join(here, "..", "..", "tests", "facts"))
+import game_facts  # noqa: E402  (the game's facts: the bare page draws the same frame)
 import serve  # noqa: E402
 from browser import Browser, wait_until  # noqa: E402
 
@@ -93,10 +96,13 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 
 def start_bare_page_server():
-    """The bare reference page and the game's six images, served from a folder of their own;
-    the server and the folder (to remove)."""
+    """The bare reference page, the game's six images and the facts of its conquest frame,
+    served from a folder of their own; the server and the folder (to remove)."""
     folder = tempfile.mkdtemp(prefix="quillmoor-bare-page-")
     shutil.copy(os.path.join(here, "bare_page.html"), folder)
+    with open(os.path.join(folder, "facts.json"), "w", encoding="utf-8") as facts:
+        json.dump({"tile": game_facts.TILE, "gridLeft": game_facts.GRID_LEFT,
+                   "map": game_facts.MAP, "start": game_facts.START}, facts)
     shutil.copytree(os.path.join(here, "..", "..", "01_Images"), os.path.join(folder, "01_Images"))
     server = http.server.ThreadingHTTPServer(
         ("127.0.0.1", 0), functools.partial(_QuietHandler, directory=folder))

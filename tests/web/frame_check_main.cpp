@@ -42,8 +42,10 @@ e2e::Frame expectedFrame(e2e::ExpectedScreens& screens, std::istringstream& requ
   throw std::runtime_error("no such screen: " + screen);
 }
 
-// The part of the picture the game plays in; the page's touch controls lie beside it.
-const e2e::Region kPlayArea{180, 0, 480, 540};
+// The part of the picture the game plays in, the grid's columns; the page's touch controls
+// lie beside it. (Its coordinates in a difference are counted from its own corner.)
+constexpr int kPlayWidth = facts::kGridColumns * facts::kTile;
+const e2e::Region kPlayArea{facts::kGridLeft, 0, kPlayWidth, facts::kScreenHeight};
 
 // A pixel no decoded PNG has: its alpha bits are set.
 constexpr std::uint32_t kMixedSquare = 0xFF000000u;
@@ -79,6 +81,7 @@ std::string answer(e2e::ExpectedScreens& screens, const std::string& line) {
   e2e::Frame expected = expectedFrame(screens, request);
   e2e::Frame shot = backToFrameSize(e2e::loadPng(screenshotPath), expected);
   std::string part;
+  bool whole = true;
   if (request >> part) {
     if (part != "play-area") {
       throw std::runtime_error("no such part of the picture: " + part);
@@ -87,6 +90,7 @@ std::string answer(e2e::ExpectedScreens& screens, const std::string& line) {
     if (shot.width == expected.width && shot.height == expected.height) {
       expected = expected.cropped(kPlayArea);
       shot = shot.cropped(kPlayArea);
+      whole = false;
     }
   }
   const e2e::FrameDifference difference = e2e::compareFrames(expected, shot);
@@ -94,7 +98,11 @@ std::string answer(e2e::ExpectedScreens& screens, const std::string& line) {
     return "same";
   }
   e2e::savePng(expected, screenshotPath + ".expected.png");
-  return "differ " + difference.describe();
+  std::string described = "differ " + difference.describe();
+  if (whole && difference.mismatchedPixels > 0 && expected.width == e2e::kScreenWidth) {
+    described += " (first " + facts::placeOf(difference.firstX, difference.firstY) + ")";
+  }
+  return described;
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ import urllib.parse
 import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "facts"))
+import game_facts  # noqa: E402  (the game's facts, one table for every suite)
 import serve  # noqa: E402  (the same server scripts/play-web.sh uses)
 import stamp_build  # noqa: E402  (which file of the build is which)
 
@@ -37,13 +39,17 @@ FAULTS = {}
 # The ports of the two servers: on 127.0.0.1, and on 127.0.0.2, another site.
 PORTS = []
 
-# Where the protagonist stands: on entry, and one tile to the right; the glide's frames between.
-START = (360, 0)
-ONE_RIGHT = (420, 0)
-TWO_RIGHT = (480, 0)
-GLIDE_RIGHT_X = [410, 415, 418, 419]
+# Where the protagonist stands: on entry, and one and two tiles to the right; the x of the
+# glide's pictures between the first two.
+START = game_facts.START
+ONE_RIGHT = game_facts.tiles_right(START)
+TWO_RIGHT = game_facts.tiles_right(START, 2)
+GLIDE_RIGHT_X = [x for x, _ in game_facts.shown_glide_right(START)[:-1]]
 # Frames appear within seconds on a busy machine.
 SHOW_TIMEOUT = 15
+# Another picture shown this long, and still once game frames have run after it, is where
+# the game rests: the one waited for will not come.
+SETTLE_SPAN = 0.5
 # About a second of frames: a key held this long is still one press.
 A_SECOND_OF_FRAMES = 60
 
@@ -149,20 +155,50 @@ class Case:
 
     def shows(self, screen, position=None, in_a_row=3, timeout=SHOW_TIMEOUT):
         """Waits until `in_a_row` screenshots in a row are exactly the expected frame, so
-        that a screen caught in passing does not count; fails with the last difference."""
+        that a screen caught in passing does not count; fails with the last difference, or as
+        soon as the game has come to rest on another picture (rests_on)."""
         label = screen if position is None else f"{screen}-{position[0]}-{position[1]}"
         path = self.screenshot_path(label)
         seen = 0
         answer = ""
-        deadline = time.monotonic() + timeout
+        other, other_seen, other_since = None, 0, 0
+        started = time.monotonic()
+        deadline = started + timeout
         while time.monotonic() < deadline:
             self.browser.canvas_screenshot(path)
             same, answer = self.checker.check(path, screen, position, self.part)
             seen = seen + 1 if same else 0
             if seen == in_a_row:
                 return
+            if not same:
+                if answer != other:
+                    other, other_seen, other_since = answer, 0, time.monotonic()
+                other_seen += 1
+                if (other_seen >= in_a_row and time.monotonic() - other_since >= SETTLE_SPAN
+                        and self.rests_on(path, screen, position, answer)):
+                    raise AssertionError(
+                        f"expected the {label} frame; the game came to rest on another picture"
+                        f" after {time.monotonic() - started:.1f} s: {answer} (see {path} and"
+                        f" {path}.expected.png)")
             time.sleep(0.05)
-        raise AssertionError(f"expected the {label} frame; {answer} (see {path})")
+        raise AssertionError(f"expected the {label} frame; {answer} (see {path} and"
+                             f" {path}.expected.png)")
+
+    def rests_on(self, path, screen, position, answer):
+        """Whether the canvas still differs from the expected frame exactly as `answer` says
+        once three game frames have run after it, twice over: the game is at rest there. Not
+        while the page runs no frame (hidden, paused): it may yet go on; nor while anything the
+        page lays over the picture still shows, which fades by the clock, not by frames."""
+        if not self.browser.js(OVERLAY + "return opacities.every(opacity => opacity === '0');"):
+            return False
+        for _ in range(2):
+            frames = self.browser.frames_shown()
+            if not wait_until(lambda: self.browser.frames_shown() >= frames + 3, 2, poll=0.005):
+                return False
+            self.browser.canvas_screenshot(path)
+            if self.checker.check(path, screen, position, self.part) != (False, answer):
+                return False
+        return True
 
     def press(self, source, frames=1, until=None):
         """Holds an input (a key, a finger, a pad button) down until `frames` frames have
@@ -343,7 +379,7 @@ class Case:
     def glide_frame(self, path, glide):
         """The position in the glide that a screenshot shows, or None."""
         for x in glide:
-            if self.checker.check(path, "conquest", (x, 0))[0]:
+            if self.checker.check(path, "conquest", (x, START[1]))[0]:
                 return x
         return None
 
