@@ -36,7 +36,8 @@ class DisplayLossTest : public GameTest, public ::testing::WithParamInterface<Di
  public:
   // Stopped at one of the first frames of a glide, Right held: let go, it draws the rest.
   bool midGlide(RunningGame& game) {
-    if (!stopAtGlideFrame(game, "Right", {kGlideRightX[0], kGlideRightX[1], kGlideRightX[2]})) {
+    const std::vector<int> glide = glideRightFrom(kStartX);
+    if (!stopAtGlideFrame(game, "Right", {glide[0], glide[1], glide[2]})) {
       ADD_FAILURE() << "the game could not be stopped mid-glide";
       return false;
     }
