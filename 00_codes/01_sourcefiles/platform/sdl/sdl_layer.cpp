@@ -54,8 +54,7 @@ const char* SdlLayer::open(const StartSettings& settings) {
     return "Cannot start SDL video";
   }
   if (!mayPlayOn(SDL_GetCurrentVideoDriver())) {
-    SDL_SetError("SDL's %s video driver shows no window",
-                 SDL_GetCurrentVideoDriver());
+    SDL_SetError("SDL's %s video driver shows no window", SDL_GetCurrentVideoDriver());
     return "No display to show the game on";
   }
   SdlGamepads::startSubsystem();
