@@ -21,8 +21,10 @@ export NODE_PATH=/usr/share/nodejs
 
 configure=(emcmake cmake)
 # A page has one thread; the frame loop sleeps through the browser's event loop instead.
-sdl_options=(-DSDL_PTHREADS=OFF)
-image_options=()
+# Every byte of SDL is downloaded before the game's first frame: built for size, as the game is.
+for_size=("-DCMAKE_C_FLAGS_RELEASE=-Oz -DNDEBUG")
+sdl_options=(-DSDL_PTHREADS=OFF "${for_size[@]}")
+image_options=("${for_size[@]}")
 answers="web-emscripten-$(emcc -dumpversion)"
 take_kept_answers "$answers" "$ask_again"
 # The compiler is part of the recipe: another emscripten builds SDL again.
