@@ -2,6 +2,25 @@
 # page's own scripts, web/*.js, so that it lays itself out before any download), its script
 # and WebAssembly, and the six images preloaded into the page's file system at 01_Images/,
 # where the game looks for them.
+
+# The images as the download holds them: each packed again (web/pack_image.sh, which checks
+# that the pixels stay the same) whenever it changes, and the game linked again with them,
+# since the link is what bundles them.
+file(GLOB QUILLMOOR_IMAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/01_Images/*.png)
+set(QUILLMOOR_WEB_IMAGES_DIR ${CMAKE_BINARY_DIR}/web-images)
+set(QUILLMOOR_WEB_IMAGES)
+foreach(image ${QUILLMOOR_IMAGES})
+  get_filename_component(name ${image} NAME)
+  set(packed ${QUILLMOOR_WEB_IMAGES_DIR}/${name})
+  add_custom_command(OUTPUT ${packed}
+                     COMMAND ${CMAKE_SOURCE_DIR}/web/pack_image.sh ${image} ${packed}
+                     DEPENDS ${image} ${CMAKE_SOURCE_DIR}/web/pack_image.sh VERBATIM)
+  list(APPEND QUILLMOOR_WEB_IMAGES ${packed})
+  # Each by name, so that an image no longer in 01_Images/ is no longer bundled either.
+  target_link_options(quillmoor PRIVATE "SHELL:--preload-file ${packed}@/01_Images/${name}")
+endforeach()
+add_custom_target(quillmoor_web_images DEPENDS ${QUILLMOOR_WEB_IMAGES})
+add_dependencies(quillmoor quillmoor_web_images)
 set_target_properties(quillmoor PROPERTIES SUFFIX ".html")
 set(QUILLMOOR_WEB_DIR ${CMAKE_SOURCE_DIR}/web)
 target_link_options(quillmoor PRIVATE
@@ -24,8 +43,8 @@ target_link_options(quillmoor PRIVATE
   -sENVIRONMENT=web
   # The page stays as written (its minifier is not part of Debian's emscripten).
   -sMINIFY_HTML=0
-  "SHELL:--shell-file ${QUILLMOOR_WEB_DIR}/shell.html"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/01_Images@/01_Images")
+  "SHELL:--shell-file ${QUILLMOOR_WEB_DIR}/shell.html")
 file(GLOB QUILLMOOR_WEB_PAGE CONFIGURE_DEPENDS ${QUILLMOOR_WEB_DIR}/shell.html
      ${QUILLMOOR_WEB_DIR}/*.js)
-set_property(TARGET quillmoor APPEND PROPERTY LINK_DEPENDS ${QUILLMOOR_WEB_PAGE})
+set_property(TARGET quillmoor APPEND PROPERTY LINK_DEPENDS ${QUILLMOOR_WEB_PAGE}
+                                                         ${QUILLMOOR_WEB_IMAGES})

@@ -67,12 +67,14 @@ WINDOWS_TEST_PROGRAMS=("${WINDOWS_BUILD_PROGRAMS[@]}" "${TEST_PROGRAMS[@]}"
   wineserver:wine)
 
 # The browser build: Debian's emscripten (no emsdk, no downloads while building), dpkg-dev to
-# unpack Debian's SDL sources, zopfli to compress the page's files; python3 serves the page
+# unpack Debian's SDL sources, zopfli to compress the page's files and its images, ImageMagick
+# to check that the packed images hold the same pixels; python3 serves the page
 # (scripts/play-web.sh). The page's icons come from the project's icon maker, built with the
 # desktop packages.
-WEB_BUILD_PACKAGES=(cmake make emscripten dpkg-dev zopfli python3 "${BUILD_PACKAGES[@]}")
+WEB_BUILD_PACKAGES=(cmake make emscripten dpkg-dev zopfli imagemagick python3
+  "${BUILD_PACKAGES[@]}")
 WEB_BUILD_PROGRAMS=(cmake:cmake make:make emcmake:emscripten em++:emscripten
-  dpkg-source:dpkg-dev zopfli:zopfli "${BUILD_PROGRAMS[@]}")
+  dpkg-source:dpkg-dev zopfli:zopfli zopflipng:zopfli compare:imagemagick "${BUILD_PROGRAMS[@]}")
 # Playing it: qrencode draws the address a phone on the network opens (--lan); ip (iproute2)
 # lists the interfaces that address is chosen from.
 WEB_PLAY_PACKAGES=("${WEB_BUILD_PACKAGES[@]}" qrencode iproute2)

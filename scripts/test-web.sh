@@ -2,7 +2,8 @@
 # The browser suite: builds dist/quillmoor-web.zip, unpacks it, serves it from 127.0.0.1 and
 # plays it in Debian's headless Chromium (tests/web/run_tests.py), every frame compared with
 # frames composed from the six images; then the player cases in WebKit and Firefox
-# (tests/web/engines.py). Ends with "web: N passed, N failed" and "engines: N passed, N failed, N skipped";
+# (tests/web/engines.py); first, that a changed image reaches the zip (changed_image_test.sh).
+# Ends with "changed image: N passed, N failed", "web: N passed, N failed" and "engines: N passed, N failed, N skipped";
 # fails when a case does. Screenshots of the last run stay in build-web/tests/.
 # Usage: scripts/test-web.sh [CASE...]
 set -euo pipefail
@@ -32,6 +33,8 @@ unpack_dist quillmoor-web "$site"
 suite=(--site "$site/quillmoor-web" --frame-check "$build/tests/web/quillmoor_web_frame_check"
   --images "$root/01_Images")
 status=0
+# A changed image reaches the download (the build's own dependencies, in a copy of the tree).
+"$root/tests/web/changed_image_test.sh" || status=1
 /usr/bin/python3 "$root/tests/web/run_tests.py" "${suite[@]}" --artifacts "$root/build-web/tests" \
   "$@" || status=1
 
