@@ -62,6 +62,10 @@ for size in 64 180 192 512; do
 done
 cp "$root/web/manifest.webmanifest" "$stage/"
 cp "$root/01_Images/title_back.png" "$stage/preview.png"
+# The page and the game's script as the download has them: minified (the sources stay
+# readable in web/).
+"$root/scripts/web-npm.sh"
+node "$root/web/minify.js" "$stage"
 # zopfli: the smallest gzip files there are, which any browser unpacks. (The images are
 # PNGs, compressed already.)
 for file in quillmoor.js quillmoor.wasm; do

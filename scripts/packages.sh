@@ -66,15 +66,22 @@ WINDOWS_TEST_PROGRAMS=("${WINDOWS_BUILD_PROGRAMS[@]}" "${TEST_PROGRAMS[@]}"
   x86_64-w64-mingw32-objdump:binutils-mingw-w64-x86-64 wine:wine wineboot:wine
   wineserver:wine)
 
+# What the browser build and its benchmark take from npm (scripts/web-npm.sh installs it):
+# Node.js runs it, and npm installs it: Debian's npm package, where the nodejs package
+# installed brings no npm of its own (scripts/web-npm.sh asks for it then).
+WEB_NPM_PACKAGES=(nodejs)
+WEB_NPM_PROGRAMS=(node:nodejs npm:npm)
 # The browser build: Debian's emscripten (no emsdk, no downloads while building), dpkg-dev to
 # unpack Debian's SDL sources, zopfli to compress the page's files and its images, ImageMagick
 # to check that the packed images hold the same pixels; python3 serves the page
-# (scripts/play-web.sh). The page's icons come from the project's icon maker, built with the
+# (scripts/play-web.sh); Node.js and npm run and install the minifiers (scripts/web-npm.sh).
+# The page's icons come from the project's icon maker, built with the
 # desktop packages.
 WEB_BUILD_PACKAGES=(cmake make emscripten dpkg-dev zopfli imagemagick python3
-  "${BUILD_PACKAGES[@]}")
+  "${WEB_NPM_PACKAGES[@]}" "${BUILD_PACKAGES[@]}")
 WEB_BUILD_PROGRAMS=(cmake:cmake make:make emcmake:emscripten em++:emscripten
-  dpkg-source:dpkg-dev zopfli:zopfli zopflipng:zopfli compare:imagemagick "${BUILD_PROGRAMS[@]}")
+  dpkg-source:dpkg-dev zopfli:zopfli zopflipng:zopfli compare:imagemagick
+  "${WEB_NPM_PROGRAMS[@]}" "${BUILD_PROGRAMS[@]}")
 # Playing it: qrencode draws the address a phone on the network opens (--lan); ip (iproute2)
 # lists the interfaces that address is chosen from.
 WEB_PLAY_PACKAGES=("${WEB_BUILD_PACKAGES[@]}" qrencode iproute2)
