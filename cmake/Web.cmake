@@ -16,8 +16,12 @@ foreach(image ${QUILLMOOR_IMAGES})
                      COMMAND ${CMAKE_SOURCE_DIR}/web/pack_image.sh ${image} ${packed}
                      DEPENDS ${image} ${CMAKE_SOURCE_DIR}/web/pack_image.sh VERBATIM)
   list(APPEND QUILLMOOR_WEB_IMAGES ${packed})
-  # Each by name, so that an image no longer in 01_Images/ is no longer bundled either.
-  target_link_options(quillmoor PRIVATE "SHELL:--preload-file ${packed}@/01_Images/${name}")
+  # Each by name, so that an image no longer in 01_Images/ is no longer bundled either. The
+  # title screen's picture is not: the page carries it as its first picture
+  # (web/first_picture.py) and hands its file to the game.
+  if(NOT name STREQUAL "title_back.png")
+    target_link_options(quillmoor PRIVATE "SHELL:--preload-file ${packed}@/01_Images/${name}")
+  endif()
 endforeach()
 add_custom_target(quillmoor_web_images DEPENDS ${QUILLMOOR_WEB_IMAGES})
 add_dependencies(quillmoor quillmoor_web_images)

@@ -62,6 +62,8 @@ for size in 64 180 192 512; do
 done
 cp "$root/web/manifest.webmanifest" "$stage/"
 cp "$root/01_Images/title_back.png" "$stage/preview.png"
+# The title picture written into the page, which shows it at once and hands it to the game.
+python3 "$root/web/first_picture.py" "$stage/index.html" "$build/game/web-images"
 # The page and the game's script as the download has them: minified (the sources stay
 # readable in web/).
 "$root/scripts/web-npm.sh"

@@ -22,6 +22,7 @@
   const stage = document.getElementById('stage');
   const safeArea = document.getElementById('safe-area');
   const canvas = document.getElementById('canvas');
+  const firstPicture = document.getElementById('first-picture');
   const status = document.getElementById('status');
   const text = document.getElementById('text');
   const fullscreen = document.getElementById('fullscreen');
@@ -91,6 +92,9 @@
     const picture = {left: left, top: top, width: box.width / ratio, height: box.height / ratio,
                      whole: box.whole, textRoom: TEXT_ROOM};
     place(canvas, picture);
+    // The title picture until the game's first frame: in the same box, shown once it has it.
+    place(firstPicture, picture);
+    firstPicture.style.visibility = 'visible';
     place(status, picture);
     text.style.top = textUnder ? picture.top + picture.height + 'px' : '';
     text.style.bottom = textUnder ? '' : '0';

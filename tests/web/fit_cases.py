@@ -1,16 +1,19 @@
-"""The browser suite's cases of the picture: drawn pixel-exact at 960 x 540 by each renderer the
-page may choose, fitted to every screen (whole multiples where the screen is large, inside a
+"""The browser suite's cases of the picture: the page's own title picture at the first paint,
+the same pixels as the game's first frame that takes its place; drawn pixel-exact at 960 x 540
+by each renderer the page may choose, fitted to every screen (whole multiples where the screen is large, inside a
 phone's safe area), nothing over it once the player is idle, full screen and back, and the touch
 controls beside the play area.
 """
 
 import os
+import subprocess
 import time
 import urllib.parse
 
 from browser import wait_until
 from inputs import Key
-from suite import ONE_RIGHT, SHOW_TIMEOUT, START, case, check, open_on_a_phone
+from suite import (FAULTS, ONE_RIGHT, SHOW_TIMEOUT, START, case, check, fault_serving,
+                   open_on_a_phone, wait_while_downloading)
 
 
 @case
@@ -83,6 +86,54 @@ def hide_all_but_the_picture(c, hidden):
     c.browser.js("for (const id of ['fullscreen', 'text', 'touch-controls', 'status'])"
                  " document.getElementById(id).style.visibility = '%s';"
                  % ("hidden" if hidden else ""))
+
+
+def same_pixels(first, second):
+    """Whether two screenshots hold the same pixels (ImageMagick's count of those that differ)."""
+    counted = subprocess.run(["compare", "-metric", "AE", first, second, "null:"],
+                             capture_output=True, text=True, check=False)
+    return counted.returncode == 0
+
+
+@case
+def first_paint_is_the_title_picture_and_the_games_first_frame_takes_its_place(c):
+    # The page's own picture before any of the game has come (its WebAssembly held back), then
+    # the game's first frame in its place, the same pixels: at 1:1, in a whole multiple, and on
+    # a phone on its side (device pixels 3 to a CSS pixel), also a whole multiple. (Where the
+    # picture is scaled by a fraction, the browser's image and its canvas each take the
+    # nearest pixel, and a pixel half-way between two is taken from either: docs/web.md.)
+    for screen in [None, (1920, 1080, 1, False, False), (844, 390, 3, True, True)]:
+        if screen:
+            c.pretend_screen(*screen)
+        label = "x".join(str(n) for n in screen[:2]) if screen else "real"
+        fault_serving(c, "quillmoor.wasm", "missing")
+        c.browser.open(c.url)
+        c.page_open = True
+        check(wait_until(lambda: c.shown("#retry"), SHOW_TIMEOUT), "the download failing",
+              c.browser.message())
+        check(c.browser.frames_shown() == 0, "no frame of the game", c.browser.frames_shown())
+        c.fitted()
+        hide_all_but_the_picture(c, True)
+        check(c.browser.js("return !!document.getElementById('first-picture')"),
+              "the page's own picture there, the game never having run", "none")
+        picture = c.screenshot_path(f"first-picture-{label}")
+        c.browser.canvas_screenshot(picture)
+        # Scaled back, the very title frame.
+        same, answer = c.checker.check(picture, "title", part=c.part)
+        check(same, f"the title frame as the first picture on {label}", answer)
+        FAULTS.clear()
+        hide_all_but_the_picture(c, False)
+        c.click_on("#retry")
+        check(wait_while_downloading(c.browser, c.browser.frames_shown), "the game running",
+              c.browser.message())
+        check(c.browser.js("return document.getElementById('first-picture') === null"),
+              "the page's picture gone once the game shows its first frame", "still there")
+        c.fitted()
+        hide_all_but_the_picture(c, True)
+        frame = c.screenshot_path(f"first-frame-{label}")
+        check(wait_until(lambda: c.browser.canvas_screenshot(frame) or
+                         same_pixels(picture, frame), SHOW_TIMEOUT),
+              f"the game's title frame the first picture's pixels on {label}", frame)
 
 
 @case

@@ -7,8 +7,8 @@ headless Chromium; engines.py runs a table of them in WebKit and Firefox.
 """
 
 import argparse
+import base64
 import importlib
-import json
 import os
 import re
 import shutil
@@ -454,20 +454,24 @@ def open_on_a_phone(c):
 
 
 def break_title_image(site, folder):
-    """A copy of the site whose data file holds a title image that is no PNG at all."""
+    """A copy of the site whose title image is no PNG at all."""
     shutil.copytree(site, folder)
     blank_title_image(folder)
 
 
 def blank_title_image(folder):
-    """The site in folder, its data file's title image made no PNG at all."""
-    files = stamp_build.files_of(folder)
-    with open(os.path.join(folder, files["quillmoor.js"]), encoding="utf-8") as script:
-        package = json.loads(re.search(r"loadPackage\((\{.*?\})\)", script.read()).group(1))
-    entry = next(f for f in package["files"] if f["filename"].endswith("/title_back.png"))
-    with open(os.path.join(folder, files["quillmoor.data"]), "r+b") as data:
-        data.seek(entry["start"])
-        data.write(b"\0" * (entry["end"] - entry["start"]))
+    """The site in folder, its title image made no PNG at all: the file the page carries as
+    its first picture and hands to the game."""
+    path = os.path.join(folder, "index.html")
+    with open(path, encoding="utf-8") as file:
+        page = file.read()
+    carried = re.compile(r'(<img id="?first-picture"?[^>]*? src="data:image/png;base64,)([^"]*)')
+    if not carried.search(page):
+        raise RuntimeError(f"{path} carries no title picture")
+    page = carried.sub(lambda m: m.group(1) + base64.b64encode(
+        b"\0" * len(base64.b64decode(m.group(2)))).decode(), page)
+    with open(path, "w", encoding="utf-8") as file:
+        file.write(page)
 
 
 def drop_compressed_copies(site, folder):

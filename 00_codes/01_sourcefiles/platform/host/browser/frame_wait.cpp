@@ -11,13 +11,17 @@ namespace {
 
 // The page counts the game's frames (one per animation frame, presented or not) and notes when the
 // first one came (in ms since the page's navigation began), for anyone who watches it: the tests
-// and the benchmark. The loop sleeps here, through the browser's event loop, until the next
-// animation frame.
+// and the benchmark; the page takes its stand-in picture away then (Module.onFirstFrame), in
+// the same task, so the browser shows the frame in its place. The loop sleeps here, through
+// the browser's event loop, until the next animation frame.
 // clang-format off
 EM_ASYNC_JS(void, countFrameAndWaitForAnimationFrame, (), {
   Module.framesShown = (Module.framesShown || 0) + 1;
   if (Module.framesShown === 1) {
     Module.firstFrameAt = performance.now();
+    if (Module.onFirstFrame) {
+      Module.onFirstFrame();
+    }
   }
   await new Promise(function (resolve) { requestAnimationFrame(resolve); });
 });
