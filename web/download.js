@@ -1,14 +1,15 @@
 // The game's download, written into the page itself so that it starts at once: the game's
 // script, its WebAssembly and its images are fetched together, the page's message line counts
-// the bytes as they come, and the game's script runs once all three are here, handed the
-// other two. The script and the WebAssembly are fetched as the gzip-compressed copies beside
-// them (quillmoor.js.gz, quillmoor.wasm.gz), a third of the bytes from any static server, and
-// unpacked by the browser. A file that does not come (an error from the server, a connection
-// cut) is named on the page with Retry. A browser without streams to count the bytes with
-// loads the game its own way: the script tag the build wrote, kept inert in the template
-// above until then. Each file is asked for by the name its content gives it (the page's
-// build-files list, written by web/stamp_build.py), so that no cache on the way can answer with
-// another build's file; the page's words name the files as the game does.
+// the bytes as they come (the WebAssembly is compiled meanwhile), and the game's script runs
+// once all three are here, handed the other two. The script and the WebAssembly are fetched
+// as the gzip-compressed copies beside them (quillmoor.js.gz, quillmoor.wasm.gz), a third of
+// the bytes from any static server, and unpacked by the browser. A file that does not come
+// (an error from the server, a connection cut) is named on the page with Retry. A browser
+// without streams to count the bytes with loads the game its own way: the script tag the
+// build wrote, kept inert in the template above until then. Each file is asked for by the
+// name its content gives it (the page's build-files list, written by web/stamp_build.py), so
+// that no cache on the way can answer with another build's file; the page's words name the
+// files as the game does.
 (function () {
   'use strict';
   const files = ['quillmoor.js', 'quillmoor.wasm', 'quillmoor.data'];
@@ -72,15 +73,52 @@
     if (fromCopy && !serverEncoded) {
       body = body.pipeThrough(new DecompressionStream('gzip'));
     }
+    const brokeOff = () => new Error('The download of ' + name + ' broke off before its end.');
+    if (name === 'quillmoor.wasm' && typeof WebAssembly.compileStreaming === 'function') {
+      return compiledAsItComes(body, brokeOff);
+    }
     return new Response(body).arrayBuffer().catch(() => {
-      throw new Error('The download of ' + name + ' broke off before its end.');
+      throw brokeOff();
     });
   }
 
+  // The WebAssembly is compiled as its bytes come, off the page's main thread, rather than
+  // after the whole download. A body that broke off is said as such; anything else that
+  // stops the compile is the WebAssembly's own fault.
+  function compiledAsItComes(body, brokeOff) {
+    let broken = false;
+    const reader = body.getReader();
+    const watched = new ReadableStream({
+      async pull(stream) {
+        let read;
+        try {
+          read = await reader.read();
+        } catch (error) {
+          broken = true;
+          stream.error(error);
+          return;
+        }
+        if (read.done) {
+          stream.close();
+        } else {
+          stream.enqueue(read.value);
+        }
+      },
+    });
+    const asWasm = new Response(watched, {headers: {'Content-Type': 'application/wasm'}});
+    return WebAssembly.compileStreaming(asWasm).catch((error) => {
+      throw broken ? brokeOff() : new Error('Quillmoor could not start its WebAssembly (' +
+                                            error.message + ').');
+    });
+  }
+
+  // The script runs from an address of its own (a blob's), which lets the browser compile it
+  // off the page's main thread as it would a file's. An error's stack names that address,
+  // which the page knows as the game's (page.js).
   function runGameScript(source) {
     const script = document.createElement('script');
-    // Named as the file it came from, so that an error's stack says it came from the game.
-    script.textContent = new TextDecoder().decode(source) + '\n//# sourceURL=quillmoor.js';
+    Module.gameScriptAddress = URL.createObjectURL(new Blob([source], {type: 'text/javascript'}));
+    script.src = Module.gameScriptAddress;
     document.body.appendChild(script);
   }
 
@@ -98,11 +136,26 @@
     loadTheGamesOwnWay();
     return;
   }
+  // The downloads start once the page's first picture is painted (the frame after this one),
+  // so that nothing holds up that paint; a hidden page paints nothing and starts them at once.
+  const firstPaint = new Promise((resolve) => {
+    if (document.visibilityState !== 'visible') {
+      resolve();
+      return;
+    }
+    document.addEventListener('visibilitychange', resolve, {once: true});
+    requestAnimationFrame(() => setTimeout(resolve, 0));
+  });
   // (Not before the page knows which build's files it may fetch: web/offline.js.)
-  Module.mayFetchGameFiles.then(() => Promise.all(files.map(download))).then(([script, wasm, data]) => {
+  Promise.all([Module.mayFetchGameFiles, firstPaint])
+      .then(() => Promise.all(files.map(download))).then(([script, wasm, data]) => {
     Module.instantiateWasm = (imports, receiveInstance) => {
-      // A script and a WebAssembly file from different builds do not fit together.
-      WebAssembly.instantiate(wasm, imports).then(
+      // A script and a WebAssembly file from different builds do not fit together. (The
+      // WebAssembly came compiled, or as bytes where the browser compiles no stream.)
+      const made = wasm instanceof WebAssembly.Module
+          ? WebAssembly.instantiate(wasm, imports).then((instance) => ({instance, module: wasm}))
+          : WebAssembly.instantiate(wasm, imports);
+      made.then(
           (result) => receiveInstance(result.instance, result.module),
           (error) => Module.showFailure('Quillmoor could not start its WebAssembly (' +
                                         error.message + ').'));

@@ -142,13 +142,17 @@ var Module = window.Module = window.Module || {};
   Module.onAbort = (what) => Module.showFailure(
       'Quillmoor stopped while ' + (Module.framesShown ? 'playing: ' : 'starting: ') + what);
   // An error in a script before the game runs means the game will not run. Later, an error
-  // from the game's own code (its WebAssembly, or its script, named quillmoor.js however it
-  // was loaded, or by the digest in its file's name, quillmoor.<digest>.js) that nothing caught
-  // has left the game broken: it is stopped for good (emscripten's abort: nothing of it runs
-  // after) rather than left to run on or hang unsaid.
-  const fromTheGame = (error) => error instanceof WebAssembly.RuntimeError ||
-                                 /wasm-function\[|quillmoor\.([0-9a-f]{16}\.)?js/.test(
-                                     String(error && error.stack));
+  // from the game's own code (its WebAssembly, or its script: named quillmoor.js however it
+  // was loaded, or by the digest in its file's name, quillmoor.<digest>.js, or the address
+  // web/download.js ran it from) that nothing caught has left the game broken: it is stopped
+  // for good (emscripten's abort: nothing of it runs after) rather than left to run on or
+  // hang unsaid.
+  const fromTheGame = (error) => {
+    const stack = String(error && error.stack);
+    return error instanceof WebAssembly.RuntimeError ||
+           /wasm-function\[|quillmoor\.([0-9a-f]{16}\.)?js/.test(stack) ||
+           (Module.gameScriptAddress !== undefined && stack.includes(Module.gameScriptAddress));
+  };
   function stopTheGame(error) {
     const what = String((error && error.message) || error);
     Module.onAbort(what);

@@ -14,3 +14,4 @@
 #include "platform/host/pause_wait.h"
 #include "platform/host/single_instance.h"
 #include "platform/host/standard_error.h"
+#include "platform/host/start_steps.h"

@@ -10,6 +10,7 @@
 #include "platform/host/frame_wait.h"
 #include "platform/host/held_keys.h"
 #include "platform/host/on_screen_keys.h"
+#include "platform/host/start_steps.h"
 #include "platform/sdl/video_driver.h"
 
 namespace platform {
@@ -66,6 +67,7 @@ const char* SdlLayer::open(const StartSettings& settings) {
   if (renderer_ == nullptr) {
     return "Cannot create a renderer";
   }
+  betweenStartSteps();
   SDL_ShowWindow(window_);
   // SDL turns text input on when it starts on the desktop; the game takes no text, and with
   // an input method active a stray letter would begin a composition that swallows Return, the

@@ -10,6 +10,7 @@
 
 #include "platform/host/drawing_device.h"
 #include "platform/host/frame_wait.h"
+#include "platform/host/start_steps.h"
 #include "platform/sdl/png_header.h"
 #include "platform/sdl/quiet_standard_error.h"
 #include "platform/sdl/sdl_layer.h"
@@ -85,6 +86,8 @@ SDL_Texture* SdlLayer::textureFromFile(const char* path, int& width, int& height
     SDL_RWclose(file);
     return nullptr;
   }
+  // Each image is decoded in a step of the start of its own.
+  betweenStartSteps();
   SDL_Surface* surface = nullptr;
   {
     // The PNG decoder prints its complaints about a broken file itself.
