@@ -236,7 +236,8 @@ def kept_at_the_first_visit_it_plays_with_the_server_gone(c):
 # another build's copy, which the worker's install finds there and must not keep.
 first_visits = [
     ("as served", {}),
-    ("with another build's images answered to the page", {"quillmoor.data": "B"}),
+    # (Builds A and B differ in their WebAssembly; their images' data file is one.)
+    ("with another build's WebAssembly answered to the page", {"quillmoor.wasm.gz": "B"}),
 ]
 
 
