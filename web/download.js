@@ -136,15 +136,25 @@
     loadTheGamesOwnWay();
     return;
   }
-  // The downloads start once the page's first picture is painted (the frame after this one),
-  // so that nothing holds up that paint; a hidden page paints nothing and starts them at once.
+  // The downloads start once the page's first picture is painted, so that nothing holds up
+  // that paint: as the browser reports the first paint where it does, else after the next
+  // animation frame (at the latest after half a second); a hidden page paints nothing and
+  // starts them at once.
   const firstPaint = new Promise((resolve) => {
     if (document.visibilityState !== 'visible') {
       resolve();
       return;
     }
     document.addEventListener('visibilitychange', resolve, {once: true});
-    requestAnimationFrame(() => setTimeout(resolve, 0));
+    setTimeout(resolve, 500);
+    if ((PerformanceObserver.supportedEntryTypes || []).includes('paint')) {
+      new PerformanceObserver((entries, observer) => {
+        observer.disconnect();
+        resolve();
+      }).observe({type: 'paint', buffered: true});
+    } else {
+      requestAnimationFrame(() => setTimeout(resolve, 0));
+    }
   });
   // (Not before the page knows which build's files it may fetch: web/offline.js.)
   Promise.all([Module.mayFetchGameFiles, firstPaint])

@@ -48,6 +48,8 @@ SDL_Renderer* openRenderer(SDL_Window* window) {
 }  // namespace
 
 const char* SdlLayer::open(const StartSettings& settings) {
+  // SDL's start and the renderer's making are a step of their own.
+  betweenStartSteps();
   // Before SDL connects to the display, so that no moment of the game is left uncovered.
   endGameWhenDisplayIsLost();
   prepareFrameWait();
