@@ -2,7 +2,8 @@
 # Builds the release game and the benchmarks, then measures: one frame of the game's own
 # logic (Google Benchmark), and the real game against a bare SDL2 reference on a virtual X
 # display with a window manager (frame rate, frame intervals, CPU per frame, start-up, peak
-# memory, CPU while minimised); then the browser build in headless Chromium (bench/web/).
+# memory, CPU while minimised); then the browser build in headless Chromium (bench/web/),
+# and Lighthouse's audit of its page (mobile and desktop).
 # Prints the tables; exits 3 when a target is missed, 1 when a measurement itself failed.
 # Usage: scripts/bench.sh [--quick] [--web-only] [--raised-priority] [FRAME_BENCH_OPTION...]
 #   --quick            every part with its shortest settings (a minute or two): it proves the
@@ -36,10 +37,12 @@ needs BENCH
 google_bench=(--benchmark_min_time=0.2 --benchmark_repetitions=9)
 frame_bench=("$@")
 web_bench=()
+lighthouse_bench=(--runs 3)
 if [ "$quick" = true ]; then
   google_bench=(--benchmark_min_time=0.01 --benchmark_repetitions=2)
   frame_bench=(--seconds 2 --minimised-seconds 1 --launches 1 --rounds 1)
   web_bench=(--seconds 1 --hidden-seconds 1 --launches 1 --rounds 1)
+  lighthouse_bench=(--runs 1)
 fi
 
 # Both measuring programs exit 3 when a target is missed and 1 when they could not measure.
@@ -60,8 +63,21 @@ run_web_bench() {
   "$root/scripts/build-web.sh" >/dev/null
   local site="$root/build-web/bench"
   unpack_dist quillmoor-web "$site"
+  local status=0
   judged /usr/bin/python3 "$root/bench/web/web_bench.py" "$site/quillmoor-web" \
-    "${web_bench[@]}"
+    "${web_bench[@]}" || status=$?
+  echo
+  echo "== Lighthouse's audit of the browser build (mobile and desktop profiles)"
+  "$root/scripts/web-npm.sh"
+  local lighthouse_status=0
+  judged /usr/bin/python3 "$root/bench/web/lighthouse_bench.py" "$site/quillmoor-web" \
+    "$root/tools/web-npm/node_modules/.bin/lighthouse" "${lighthouse_bench[@]}" ||
+    lighthouse_status=$?
+  # A failed measurement (1) outweighs a missed target (3).
+  if [ "$status" -eq 0 ] || [ "$lighthouse_status" -eq 1 ]; then
+    status=$lighthouse_status
+  fi
+  return "$status"
 }
 
 summary() {
