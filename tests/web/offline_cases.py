@@ -232,7 +232,7 @@ def kept_at_the_first_visit_it_plays_with_the_server_gone(c):
               f"nothing said again of offline play at {how}", "the note shown")
 
 
-# A first visit's files: as served, and with the page's download of the images answered by
+# A first visit's files: as served, and with the page's download of the WebAssembly answered by
 # another build's copy, which the worker's install finds there and must not keep.
 first_visits = [
     ("as served", {}),
