@@ -9,13 +9,17 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web"))
+import stamp_build  # noqa: E402  (which file of the build is which)
+
 
 def bundled(site, name):
     """The bytes of 01_Images/NAME in the site's data file, from the index its script keeps."""
-    with open(os.path.join(site, "quillmoor.js"), encoding="utf-8") as script:
+    files = stamp_build.files_of(site)
+    with open(os.path.join(site, files["quillmoor.js"]), encoding="utf-8") as script:
         package = json.loads(re.search(r"loadPackage\((\{.*?\})\)", script.read()).group(1))
     entry = next(f for f in package["files"] if f["filename"] == f"/01_Images/{name}")
-    with open(os.path.join(site, "quillmoor.data"), "rb") as data:
+    with open(os.path.join(site, files["quillmoor.data"]), "rb") as data:
         data.seek(entry["start"])
         return data.read(entry["end"] - entry["start"])
 
