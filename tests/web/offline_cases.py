@@ -122,7 +122,9 @@ class OwnSite:
                     site.requests[name] += 1
                     if name in site.answered_once:
                         marker = site.answered_once.pop(name)
-                        self.path = f"/{marker}/{site.files[marker].get(name, name)}"
+                        # (A compressed copy is named as the file it unpacks to, and .gz.)
+                        plain, gz = (name[:-3], ".gz") if name.endswith(".gz") else (name, "")
+                        self.path = f"/{marker}/{site.files[marker].get(plain, plain)}{gz}"
                 super().do_GET()
         self.server, _ = serve.start_server(self.root, handler=Handler)
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
