@@ -92,7 +92,7 @@ WEB_PLAY_PROGRAMS=("${WEB_BUILD_PROGRAMS[@]}" qrencode:qrencode ip:iproute2)
 # ImageMagick cuts the canvas out of its screenshots) and in Firefox (firefox-esr, headless,
 # driven over its own Marionette).
 WEB_TEST_PACKAGES=("${WEB_PLAY_PACKAGES[@]}" "${TEST_PACKAGES[@]}" chromium chromium-driver
-  python3-selenium webkit2gtk-driver firefox-esr imagemagick)
+  python3-selenium python3-brotli webkit2gtk-driver firefox-esr imagemagick)
 WEB_TEST_PROGRAMS=("${WEB_PLAY_PROGRAMS[@]}" "${TEST_PROGRAMS[@]}" chromium:chromium
   chromedriver:chromium-driver WebKitWebDriver:webkit2gtk-driver firefox-esr:firefox-esr
   convert:imagemagick)

@@ -2,7 +2,11 @@
 of a request handler, put before the game's own server's (web/serve.py, through
 suite.FaultyHandler) by a case that needs such a host (offline_cases.OwnSite's `host`)."""
 
+import gzip
 import io
+import os
+
+import brotli
 
 
 class GzipLabelled:
@@ -48,3 +52,57 @@ class EdgeKeepingAllButPages:
             return
         self.wfile.write(kept[self.path])
         self.close_connection = True
+
+
+class CompressesOnTheFly:
+    """Compresses every file as it goes out, where the browser takes its encoding, as a server
+    told to compress does: `Content-Encoding`, the body in chunks, no `Content-Length`. What
+    is compressed already (the .gz copies, the PNG images) goes as it is. The encodings it
+    sent are in the server's `encoded`."""
+
+    protocol_version = "HTTP/1.1"
+    encoding = ""
+
+    def do_GET(self):  # pylint: disable=invalid-name
+        path = self.translate_path(self.path)
+        if os.path.isdir(path) and self.path.split("?")[0].endswith("/"):
+            path = os.path.join(path, "index.html")
+        accepted = {part.split(";")[0].strip()
+                    for part in self.headers.get("Accept-Encoding", "").split(",")}
+        if not os.path.isfile(path) or path.endswith((".gz", ".png")) or \
+                self.encoding not in accepted:
+            super().do_GET()
+            return
+        with open(path, "rb") as file:
+            body = file.read()
+        body = brotli.compress(body) if self.encoding == "br" else gzip.compress(body)
+        self.server.__dict__.setdefault("encoded", set()).add(self.encoding)
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Encoding", self.encoding)
+        self.send_header("Vary", "Accept-Encoding")
+        self.send_header("Transfer-Encoding", "chunked")
+        self.end_headers()
+        for start in range(0, len(body), 65536):
+            chunk = body[start:start + 65536]
+            self.wfile.write(f"{len(chunk):x}\r\n".encode() + chunk + b"\r\n")
+        self.wfile.write(b"0\r\n\r\n")
+
+    def send_response(self, code, message=None):
+        super().send_response(code, message)
+        # One answer a connection: a connection kept open would let the browser reach the
+        # host after the case has stopped it.
+        self.close_connection = True
+        self.send_header("Connection", "close")
+
+
+def compressing_on_the_fly(encoding):
+    """CompressesOnTheFly in the encoding ("br" or "gzip")."""
+    return type(f"CompressesOnTheFlyAs_{encoding}", (CompressesOnTheFly,), {"encoding": encoding})
+
+
+class NoStore:
+    """`Cache-Control: no-store` on every answer: the browser keeps nothing of it."""
+
+    def send_header(self, keyword, value):
+        super().send_header(keyword, "no-store" if keyword == "Cache-Control" else value)

@@ -173,6 +173,19 @@ class Firefox:
     def close(self):
         self.command("WebDriver:CloseWindow")
 
+    def find_element(self, by, value):
+        """The element of the given id ("id") or CSS selector, as a reference to hand back."""
+        selector = f"#{value}" if by == "id" else value
+        return self.command("WebDriver:FindElement", {"using": "css selector", "value": selector})
+
+    def frame(self, element):
+        """Commands go to the document of the frame element (find_element's) from now on."""
+        self.command("WebDriver:SwitchToFrame", {"element": element[ELEMENT], "focus": True})
+
+    def default_content(self):
+        """Commands go to the top page again."""
+        self.command("WebDriver:SwitchToFrame", {"focus": True})
+
     def screenshot_png(self, selector=None):
         """The viewport, or the element the selector finds, as PNG bytes."""
         parameters = {"full": False, "hash": False}

@@ -73,12 +73,16 @@ def wasm_with_section(wasm, name, payload):
     return wasm + b"\0" + leb128(len(content)) + content
 
 
-def make_build(site, folder, marker, black_title):
-    """A copy of the built site as build `marker`; returns its version."""
+def make_build(site, folder, marker, black_title, recorder_in_page=False):
+    """A copy of the built site as build `marker`; returns its version. recorder_in_page: the
+    page runs WASM_BUILD_RECORDER first thing itself (in every frame, where a script given to
+    the browser before the page's own reaches only the top page's)."""
     shutil.copytree(site, folder)
     if black_title:
         blank_title_image(folder)
     files = stamp_build.files_of(folder)
+    if recorder_in_page:
+        carry_recorder(folder)
     for name, alter in [
             ("quillmoor.js", lambda js: js + f"\nModule.builtAs = '{marker}';\n".encode()),
             ("quillmoor.wasm",
@@ -93,22 +97,36 @@ def make_build(site, folder, marker, black_title):
     return stamp_build.stamp(folder)
 
 
+def carry_recorder(folder):
+    """The page in folder made to run WASM_BUILD_RECORDER as the first thing in its head (once:
+    a site may carry it already)."""
+    page_path = os.path.join(folder, "index.html")
+    with open(page_path, encoding="utf-8") as file:
+        page = file.read()
+    if WASM_BUILD_RECORDER not in page:
+        page = page.replace("<head>", f"<head><script>{WASM_BUILD_RECORDER}</script>", 1)
+        with open(page_path, "w", encoding="utf-8") as file:
+            file.write(page)
+
+
 class OwnSite:
-    """A server of the case's own on 127.0.0.1 serving `game/`, a link that a case can point
-    at another build, until it stops the server. It counts the requests for each file of
-    `game/` in `requests`, by the build's name for it; a file named in `answered_once`
-    ({name: marker}) is answered once with that build's copy, as a host half-way through
-    putting a build up may answer. `host`: what the server does as another host would
+    """A server of the case's own on 127.0.0.1 serving `game/` (or the folder given), a link
+    that a case can point at another build, until it stops the server. It counts the requests
+    for each file of the game's folder in `requests`, by the build's name for it; a file named
+    in `answered_once` ({name: marker}) is answered once with that build's copy, as a host
+    half-way through putting a build up may answer. `host`: what the server does as another host would
     (host_behaviours.py), before the rest."""
 
-    def __init__(self, c, builds, host=()):
+    def __init__(self, c, builds, host=(), folder="game", recorder_in_page=False):
         self.root = tempfile.mkdtemp(prefix="served-", dir=c.folder)
+        self.folder = folder
         self.versions = {}
         self.files = {}
         for marker, black_title in builds:
-            folder = os.path.join(self.root, marker)
-            self.versions[marker] = make_build(c.site, folder, marker, black_title)
-            self.files[marker] = stamp_build.files_of(folder)
+            built = os.path.join(self.root, marker)
+            self.versions[marker] = make_build(c.site, built, marker, black_title,
+                                               recorder_in_page)
+            self.files[marker] = stamp_build.files_of(built)
         self.serve(builds[0][0])
         self.requests = collections.Counter()
         self.answered_once = {}
@@ -117,7 +135,7 @@ class OwnSite:
         class Handler(*host, FaultyHandler):
             def do_GET(self):  # pylint: disable=invalid-name
                 folder, _, name = self.path.split("?")[0].rpartition("/")
-                if folder == "/game":
+                if folder == "/" + site.folder:
                     name = stamp_build.plain_name(name)
                     site.requests[name] += 1
                     if name in site.answered_once:
@@ -129,15 +147,18 @@ class OwnSite:
         self.server, _ = serve.start_server(self.root, handler=Handler)
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
         origin = f"http://127.0.0.1:{self.server.server_address[1]}"
-        self.url = origin + "/game/index.html"
+        self.origin = origin
+        self.url = f"{origin}/{folder}/index.html"
         self.running = True
         c.cleanups.append(lambda: c.browser.forget_offline_copies(origin))
         c.cleanups.append(self.stop)
 
     def serve(self, marker):
         """From now on the server answers with build `marker`'s files."""
-        link = os.path.join(self.root, "game")
-        os.symlink(marker, link + ".new")
+        link = os.path.join(self.root, self.folder)
+        os.makedirs(os.path.dirname(link), exist_ok=True)
+        os.symlink(os.path.relpath(os.path.join(self.root, marker), os.path.dirname(link)),
+                   link + ".new")
         os.replace(link + ".new", link)
 
     def stop(self):

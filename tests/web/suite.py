@@ -29,8 +29,9 @@ import stamp_build  # noqa: E402  (which file of the build is which)
 from browser import Browser, wait_until  # noqa: E402
 from inputs import Finger  # noqa: E402
 
-# The suite's areas, each a file of cases (tests/web/AREA_cases.py), run in this order.
-AREAS = ["fit", "page_state", "input", "tab", "offline", "host", "lost_context"]
+# The suite's areas, each a file of cases (tests/web/AREA.py), run in this order.
+AREAS = ["fit_cases", "page_state_cases", "input_cases", "tab_cases", "offline_cases",
+         "host_cases", "lost_context_cases", "host_table"]
 
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
@@ -417,7 +418,7 @@ def case(function):
 def load_cases():
     """Registers every area's cases in CASES, area by area in the order of AREAS."""
     for area in AREAS:
-        importlib.import_module(f"{area}_cases")
+        importlib.import_module(area)
 
 
 def serving_with_fault(c, name, fault):
