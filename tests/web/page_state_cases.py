@@ -10,8 +10,9 @@ import re
 import stamp_build
 from browser import wait_until
 from inputs import Key
-from suite import (GLIDE_RIGHT_X, ONE_RIGHT, PAUSED, SHOW_TIMEOUT, START, FAULTS, case,
-                   check, fault_serving, holds_the_single_copy_lock, wait_while_downloading)
+from suite import (GLIDE_RIGHT_X, ONE_RIGHT, PAUSED, SHOW_TIMEOUT, START, TWO_RIGHT, FAULTS,
+                   case, check, fault_serving, holds_the_single_copy_lock,
+                   wait_while_downloading)
 
 
 # A browser that keeps giving a hidden page animation frames (Chromium gives none): then only
@@ -284,3 +285,41 @@ def download_shows_the_bytes_so_far_of_the_total(c):
     check(c.browser.js("return boxWhileLoading") == c.browser.box("#canvas"),
           "the picture where it stays from the first bytes on", c.browser.js(
               "return boxWhileLoading"))
+
+
+# What the page was shown as: each pageshow's `persisted` (true: restored from the back/forward
+# cache, its scripts' state as it was left).
+PAGE_SHOWS = ("window.pageShows = [];"
+              "addEventListener('pageshow', (e) => pageShows.push(e.persisted));")
+ELSEWHERE = "<!doctype html><title>Elsewhere</title><p>Another page on this machine."
+
+
+@case
+def restored_from_the_back_forward_cache_it_plays_on_or_says_paused_holding_the_lock(c):
+    c.before_page_scripts(PAGE_SHOWS)
+    c.open_game()
+    c.plays([(Key("Enter"), "conquest", START), (Key("ArrowRight"), "conquest", ONE_RIGHT)])
+    check(holds_the_single_copy_lock(c), "the lock held before the page is left", False)
+    elsewhere = os.path.join(os.path.dirname(c.site), "elsewhere.html")
+    with open(elsewhere, "w", encoding="utf-8") as page:
+        page.write(ELSEWHERE)
+    c.browser.open(c.url.replace("/site/index.html", "/elsewhere.html"))
+    check(c.browser.js("return document.title") == "Elsewhere", "another page shown", "")
+    c.browser.js("history.back()")
+    restored = wait_until(lambda: c.browser.js("return window.pageShows || null"), SHOW_TIMEOUT)
+    check(restored == [False, True], "the game's page shown again from the back/forward cache, "
+          "as it was left", restored)
+    check(holds_the_single_copy_lock(c), "the lock held again as before the page was left",
+          False)
+    # It plays on where it was (frames again), or says it is paused and plays on where it was
+    # once clicked.
+    frames = c.browser.frames_shown()
+    went_on = (f"return Module.framesShown > {frames} ? 'playing' : Module.gameAsleep &&"
+               f" document.getElementById('message').textContent === '{PAUSED}' ? 'paused' :"
+               " null")
+    state = wait_until(lambda: c.browser.js(went_on), 5)
+    check(state, "the game playing on, or saying it is paused", c.browser.message())
+    if state == "paused":
+        c.click_on("#canvas")
+    c.shows("conquest", ONE_RIGHT)
+    c.plays([(Key("ArrowRight"), "conquest", TWO_RIGHT)])
