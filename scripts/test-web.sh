@@ -3,8 +3,12 @@
 # plays it in Debian's headless Chromium (tests/web/run_tests.py), every frame compared with
 # frames composed from the six images; then the player cases in WebKit and Firefox
 # (tests/web/engines.py); first, that a changed image reaches the zip (changed_image_test.sh).
-# Ends with "changed image: N passed, N failed", "web: N passed, N failed" and "engines: N passed, N failed, N skipped";
-# fails when a case does. Screenshots of the last run stay in build-web/tests/.
+# The cases run in groups that share nothing, side by side, as many at once as this machine
+# has cores for (nproc; WEB_GROUPS_AT_ONCE says otherwise): each group its own servers, browser
+# profiles, X display and folder of screenshots (build-web/tests/GROUP). Prints
+# "changed image: N passed, N failed", each group's lines once it ends, then
+# "web: N passed, N failed" and "engines: N passed, N failed, N skipped" over all groups;
+# fails when a case does.
 # Usage: scripts/test-web.sh [CASE...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,7 +19,7 @@ needs WEB_TEST
 "$root/scripts/build-web.sh" >/dev/null
 
 # A second run in this tree waits for the first: both would unpack the site into one folder,
-# write their screenshots into one, and start the engines' X server from one.
+# write their screenshots into one, and start their X servers from one.
 exec {suite_lock}>"$root/build-web/.test-web-lock"
 if ! flock --nonblock "$suite_lock"; then
   echo "another run of the browser suite in this tree holds build-web/.test-web-lock; waiting for it"
@@ -32,29 +36,80 @@ unpack_dist quillmoor-web "$site"
 # Debian's Python, which has Selenium.
 suite=(--site "$site/quillmoor-web" --frame-check "$build/tests/web/quillmoor_web_frame_check"
   --images "$root/01_Images")
-status=0
 # A changed image reaches the download (the build's own dependencies, in a copy of the tree).
-"$root/tests/web/changed_image_test.sh" || status=1
-/usr/bin/python3 "$root/tests/web/run_tests.py" "${suite[@]}" --artifacts "$root/build-web/tests" \
-  "$@" || status=1
+changed_image_status=0
+"$root/tests/web/changed_image_test.sh" || changed_image_status=1
 
-# The player cases again in WebKit and Firefox (tests/web/engines.py). WebKit's MiniBrowser
-# has no headless mode: it opens its windows on an X server of its own, without a window
-# manager (openbox leaves a second window of the browser behind the first, its page hidden).
-# It is not to keep the suite's lock, should it outlive the run.
-mkdir -p "$root/build-web/engines-desktop"
-displays="$root/build-web/engines-desktop/display-number"
-: >"$displays"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displays" {suite_lock}>&- \
-  2>"$root/build-web/engines-desktop/xvfb.log" &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true' EXIT
-until grep -q '^[0-9][0-9]*$' "$displays"; do
-  kill -0 "$xvfb" || { echo "Xvfb did not start" >&2; exit 1; }
-  sleep 0.1
+# The groups, the longest first (they start in this order): NAME, then the suite's program and
+# what it is to run. Chromium's by the areas of tests/web/suite.py; the engines' one engine each.
+groups=(
+  "hosts|run_tests.py --areas host_table"
+  "firefox|engines.py --engines firefox"
+  "input-tabs|run_tests.py --areas input_cases,tab_cases"
+  "page-states-fit|run_tests.py --areas page_state_cases,fit_cases"
+  "offline-serving|run_tests.py --areas offline_cases,host_cases"
+  "webkit|engines.py --engines webkit"
+)
+runs="$root/build-web/tests"
+rm -rf "$runs"
+mkdir -p "$runs"
+
+# run_group NAME PROGRAM ARGUMENT...: the group on an X server of its own (WebKit's
+# MiniBrowser has no headless mode; it opens its windows there, without a window manager:
+# openbox leaves a second window of the browser behind the first, its page hidden). Its lines
+# go to GROUP/log, its exit status to GROUP/status, its seconds to GROUP/seconds. The X server
+# is not to keep the suite's lock, should it outlive the run.
+run_group() {
+  local name=$1 program=$2
+  shift 2
+  local folder="$runs/$name"
+  mkdir -p "$folder"
+  : >"$folder/display-number"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$folder/display-number" \
+    {suite_lock}>&- 2>"$folder/xvfb.log" &
+  local xvfb=$!
+  until grep -q '^[0-9][0-9]*$' "$folder/display-number"; do
+    if ! kill -0 "$xvfb" 2>/dev/null; then
+      echo "Xvfb did not start" >"$folder/log"
+      echo 1 >"$folder/status"
+      return
+    fi
+    sleep 0.1
+  done
+  local started=$SECONDS status=0
+  DISPLAY=":$(head -n 1 "$folder/display-number")" /usr/bin/python3 \
+    "$root/tests/web/$program" "${suite[@]}" --artifacts "$folder/cases" "$@" \
+    >"$folder/log" 2>&1 || status=1
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  echo $((SECONDS - started)) >"$folder/seconds"
+  echo "$status" >"$folder/status"
+}
+
+at_once=${WEB_GROUPS_AT_ONCE:-$(nproc)}
+trap 'kill $(jobs -p) 2>/dev/null || true' EXIT
+for group in "${groups[@]}"; do
+  while (($(jobs -rp | wc -l) >= at_once)); do
+    wait -n || true
+  done
+  read -r -a command <<<"${group#*|}"
+  run_group "${group%%|*}" "${command[@]}" "$@" &
 done
-DISPLAY=":$(head -n 1 "$displays")"
-export DISPLAY
-/usr/bin/python3 "$root/tests/web/engines.py" "${suite[@]}" \
-  --artifacts "$root/build-web/engines-tests" "$@" || status=1
+wait
+
+status=$changed_image_status
+for group in "${groups[@]}"; do
+  name=${group%%|*}
+  echo "== $name ($(cat "$runs/$name/seconds" 2>/dev/null || echo "?") s)"
+  cat "$runs/$name/log"
+  [[ $(cat "$runs/$name/status" 2>/dev/null) == 0 ]] || status=1
+done
+# The totals over the groups, as one run of each program would print them.
+cat "$runs"/*/log | awk '
+  $1 == "web:" { passed += $2; failed += $4 }
+  $1 == "engines:" { e_passed += $2; e_failed += $4; e_skipped += $6 }
+  END {
+    printf "web: %d passed, %d failed\n", passed, failed
+    printf "engines: %d passed, %d failed, %d skipped\n", e_passed, e_failed, e_skipped
+  }'
 exit $status

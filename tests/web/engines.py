@@ -11,6 +11,7 @@ Usage: /usr/bin/python3 tests/web/engines.py --site DIR --frame-check TOOL --ima
            --artifacts DIR [CASE...]
 """
 
+import argparse
 import os
 import re
 import shutil
@@ -240,7 +241,7 @@ class FirefoxEngine(EngineBrowser):
         self.driver.clear_site_data(origin)
 
 
-ENGINES = [(e, c) for e, c in [("webkit", WebKit), ("firefox", FirefoxEngine)] if e in os.environ.get("ENGINES", "webkit firefox").split()]
+ENGINES = {"webkit": WebKit, "firefox": FirefoxEngine}
 
 
 class EngineCase(suite.Case):
@@ -283,15 +284,26 @@ def run_case(engine_class, name, artifacts, url, checker, site):
         browser.quit()
 
 
+def engine_names(text):
+    names = text.split(",")
+    unknown = [name for name in names if name not in ENGINES]
+    if unknown:
+        raise argparse.ArgumentTypeError(f"no such engine: {', '.join(unknown)}")
+    return names
+
+
 def main():
     suite.load_cases()
-    arguments, served = suite.parse_arguments()
+    arguments, served = suite.parse_arguments(lambda parser: parser.add_argument(
+        "--engines", type=engine_names, default=list(ENGINES),
+        help=f"run the cases in these engines only ({', '.join(ENGINES)}, with commas)"))
     carry_scripts(arguments.site, os.path.join(served, "site"))
     servers, url = suite.serve_site(served)
     checker = suite.FrameChecker(arguments.frame_check, arguments.images)
     counts = {"PASS": 0, "FAIL": 0, "SKIP": 0}
     try:
-        for engine, engine_class in ENGINES:
+        for engine in arguments.engines:
+            engine_class = ENGINES[engine]
             for what, name, cannot in CASES:
                 if arguments.cases and name not in arguments.cases:
                     continue

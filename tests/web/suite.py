@@ -535,16 +535,23 @@ def serve_site(root):
     return servers, f"http://127.0.0.1:{PORTS[0]}/site/index.html"
 
 
-def parse_arguments():
-    """What scripts/test-web.sh hands the suite, and the engines' table beside it (engines.py);
-    the folder of the files served, emptied."""
+def parse_arguments(more=None):
+    """What scripts/test-web.sh hands the suite, and the engines' table beside it (engines.py,
+    whose own arguments more(parser) adds); the folder of the files served, emptied."""
     parser = argparse.ArgumentParser()
+    if more:
+        more(parser)
     parser.add_argument("--site", required=True)
     parser.add_argument("--frame-check", required=True)
     parser.add_argument("--images", required=True)
     parser.add_argument("--artifacts", required=True)
+    parser.add_argument("--areas", type=lambda a: a.split(","), default=AREAS,
+                        help="run only the cases of these areas (AREAS' names, with commas)")
     parser.add_argument("cases", nargs="*", help="run only these cases (the suite's names)")
     arguments = parser.parse_args()
+    unknown = set(arguments.areas) - set(AREAS)
+    if unknown:
+        parser.error(f"no such area: {', '.join(sorted(unknown))} (the areas: {', '.join(AREAS)})")
     shutil.rmtree(arguments.artifacts, ignore_errors=True)
     return arguments, os.path.join(arguments.artifacts, "served")
 
@@ -564,7 +571,8 @@ def main():
     try:
         for function in CASES:
             name = function.__name__
-            if arguments.cases and name not in arguments.cases:
+            if arguments.cases and name not in arguments.cases or \
+                    function.__module__ not in arguments.areas:
                 continue
             started = time.monotonic()
             # Every case starts as a first visit: no offline copy kept from the one before.
