@@ -47,7 +47,7 @@ groups=(
   "firefox|engines.py --engines firefox"
   "input-tabs|run_tests.py --areas input_cases,tab_cases"
   "page-states-fit|run_tests.py --areas page_state_cases,fit_cases"
-  "offline-serving|run_tests.py --areas offline_cases,host_cases"
+  "offline-serving-drawing|run_tests.py --areas offline_cases,host_cases,lost_context_cases"
   "webkit|engines.py --engines webkit"
 )
 runs="$root/build-web/tests"
