@@ -34,6 +34,8 @@ CASES = [
     ("Escape and the ended words", "escape_ends_the_game_with_status_zero_and_lets_a_new_tab_play",
      {}),
     ("a failed download with Retry", "failed_download_says_what_failed_and_retry_plays", {}),
+    ("Back to the game from another page: it plays on, holding the single-copy lock",
+     "back_from_another_page_the_game_plays_on_holding_the_single_copy_lock", {}),
     ("offline: first visit, then the server stopped (a reload, a new tab, the start address)",
      "kept_at_the_first_visit_it_plays_with_the_server_gone", {}),
     ("offline: an update fetched whole, taking over at the next start",

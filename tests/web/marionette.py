@@ -140,6 +140,11 @@ class Firefox:
                 raise MarionetteError(f"the page did not load again within {timeout} s")
             time.sleep(0.05)  # the poll's interval: the wait is for the new page's load
 
+    def back(self):
+        """Back in the tab's history, as the browser's Back button; returns once the page
+        shown again has loaded (or was shown again as it was kept)."""
+        self.command("WebDriver:Back")
+
     def execute_script(self, script, *args):
         return self.command("WebDriver:ExecuteScript", {"script": script, "args": list(args)})
 

@@ -10,9 +10,8 @@ import re
 import stamp_build
 from browser import wait_until
 from inputs import Key
-from suite import (GLIDE_RIGHT_X, ONE_RIGHT, PAUSED, SHOW_TIMEOUT, START, TWO_RIGHT, FAULTS,
-                   case, check, fault_serving, holds_the_single_copy_lock,
-                   wait_while_downloading)
+from suite import (GLIDE_RIGHT_X, ONE_RIGHT, PAUSED, PORTS, SHOW_TIMEOUT, START, FAULTS, case,
+                   check, fault_serving, holds_the_single_copy_lock, wait_while_downloading)
 
 
 # A browser that keeps giving a hidden page animation frames (Chromium gives none): then only
@@ -287,39 +286,159 @@ def download_shows_the_bytes_so_far_of_the_total(c):
               "return boxWhileLoading"))
 
 
-# What the page was shown as: each pageshow's `persisted` (true: restored from the back/forward
-# cache, its scripts' state as it was left).
-PAGE_SHOWS = ("window.pageShows = [];"
-              "addEventListener('pageshow', (e) => pageShows.push(e.persisted));")
-ELSEWHERE = "<!doctype html><title>Elsewhere</title><p>Another page on this machine."
+# A page of no game, where a player goes from the game's page before coming back with Back:
+# beside the game on its own host, and on another site.
+ELSEWHERE = "<!doctype html><title>Elsewhere</title><p>Another page."
+# Set on the game's page as the player leaves it; still there on Back only if the browser kept
+# the page whole (its back/forward cache), gone if it loaded the page afresh.
+MARK_LEFT = "window.leftAt = Module.framesShown; return true"
+RESTORED = "return window.leftAt !== undefined"
+ANOTHER_TAB = "already open in another tab"
+
+
+def elsewhere_pages(c):
+    """The addresses of the page of no game: on the game's own host, and on another site."""
+    with open(os.path.join(os.path.dirname(c.site), "elsewhere.html"), "w",
+              encoding="utf-8") as page:
+        page.write(ELSEWHERE)
+    return [("a page of the same host", f"http://127.0.0.1:{PORTS[0]}/elsewhere.html"),
+            ("another site", f"http://127.0.0.2:{PORTS[1]}/elsewhere.html")]
+
+
+def back_to_the_game(c, where):
+    """Back from the page of no game; says, and returns, whether the browser restored the
+    game's page from its back/forward cache or loaded it afresh."""
+    c.browser.driver.back()
+    check(wait_until(lambda: c.browser.js("return !!document.getElementById('canvas')"),
+                     SHOW_TIMEOUT), "the game's page again after Back", c.browser.js(
+                         "return location.href"))
+    restored = c.browser.js(RESTORED)
+    print(f"      Back from {where}: the page "
+          f"{'restored from the back/forward cache' if restored else 'loaded afresh'}")
+    return restored
+
+
+def runs_or_says_paused_then_runs_after_a_click(c):
+    """The game running, or the page saying it is paused and the game running once the
+    canvas is clicked; returns the frame count it then runs on from."""
+    settled = ("const running = document.getElementById('status').hidden;"
+               f"return running ? 'running' : document.getElementById('message').textContent"
+               f" === '{PAUSED}' ? 'paused' : null")
+    seen = wait_until(lambda: c.browser.js(settled), SHOW_TIMEOUT)
+    check(seen, "the game running, or the page saying it is paused", c.browser.message())
+    if seen == "paused":
+        c.click_on("#canvas")
+        check(wait_until(lambda: c.browser.js(settled) == "running", 5),
+              "the paused line gone once clicked", c.browser.message())
+    at = c.browser.frames_shown()
+    c.frames_resume(at)
+    return at
+
+
+def holds_the_lock(c, web_locks):
+    """This page's game holds the single-copy lock (its own record), and the browser says so
+    where it has Web Locks."""
+    held = wait_until(lambda: c.browser.js("return Module.gameLockHeld === true") and (
+        not web_locks or holds_the_single_copy_lock(c)), SHOW_TIMEOUT)
+    check(held, "the single-copy lock held by the game's page", c.browser.js(
+        "return Module.gameLockHeld"))
+
+
+def refused_in_a_second_tab(c, stand_in):
+    """A second tab of the game does not start, and says the game is open in another."""
+    first = c.browser.driver.current_window_handle
+    c.browser.new_tab()
+    try:
+        if stand_in:
+            c.browser.before_page_scripts(stand_in)
+        c.browser.open(c.url)
+        status = wait_while_downloading(c.browser, c.browser.exit_status)
+        check(status == -1, "exit status -1 in the second tab", status)
+        check(ANOTHER_TAB in c.browser.message(), "the second tab saying so", c.browser.message())
+    finally:
+        c.browser.driver.close()
+        c.browser.driver.switch_to.window(first)
+
+
+def a_step_across(c, at):
+    """A key that moves the protagonist between the two tiles the case uses, read by a frame
+    and seen; where the protagonist stands then."""
+    key, to = ("ArrowLeft", START) if at == ONE_RIGHT else ("ArrowRight", ONE_RIGHT)
+    c.plays([(Key(key), "conquest", to)])
+    return to
+
+
+def back_to_the_game_it_plays_on_holding_the_lock(c, stand_in):
+    """Played to the conquest screen, left for another page and come back to with Back: the
+    game plays on from where it was (or, loaded afresh, from its start), holding the
+    single-copy lock. A tab of the game opened while the player was away plays, and the
+    game's page, come back to, does not play beside it."""
+    web_locks = stand_in is None
+    if stand_in:
+        c.before_page_scripts(stand_in)
+    c.open_game()
+    c.plays([(Key("Enter"), "conquest", START), (Key("ArrowRight"), "conquest", ONE_RIGHT)])
+    at = ONE_RIGHT
+    pages = elsewhere_pages(c)
+    for where, address in pages:
+        c.browser.js(MARK_LEFT)
+        c.browser.open(address)
+        if back_to_the_game(c, where):
+            runs_or_says_paused_then_runs_after_a_click(c)
+            c.shows("conquest", at)
+        else:
+            check(wait_while_downloading(c.browser, c.browser.frames_shown),
+                  "the game running in the page loaded afresh", c.browser.message())
+            c.shows("title")
+            c.plays([(Key("Enter"), "conquest", START)])
+            at = START
+        at = a_step_across(c, at)
+        holds_the_lock(c, web_locks)
+        refused_in_a_second_tab(c, stand_in)
+        runs_or_says_paused_then_runs_after_a_click(c)
+        at = a_step_across(c, at)
+
+    # Away, and the game started in another tab meanwhile: that tab plays; the game's page,
+    # come back to, stands still and says the game is open in the other tab.
+    where, address = pages[0]
+    c.browser.js(MARK_LEFT)
+    c.browser.open(address)
+    first = c.browser.driver.current_window_handle
+    c.browser.new_tab()
+    second = c.browser.driver.current_window_handle
+    if stand_in:
+        c.browser.before_page_scripts(stand_in)
+    c.open_game()
+    c.shows("title")
+    c.browser.driver.switch_to.window(first)
+    restored = back_to_the_game(c, where)
+    said = wait_until(lambda: c.shown("#retry") and c.browser.message(), SHOW_TIMEOUT)
+    check(said and ANOTHER_TAB in said, "the game's page, come back to, saying the game is "
+          f"open in another tab, with Retry ({'restored' if restored else 'afresh'})",
+          c.browser.message())
+    check(c.browser.js("return Module.gameLockHeld !== true"), "no lock in the page come back "
+          "to", True)
+    c.frames_stand_still(0.5, "no frame in the page come back to")
+    c.browser.driver.switch_to.window(second)
+    holds_the_lock(c, web_locks)
+    c.browser.driver.close()
+    c.browser.driver.switch_to.window(first)
+    # The other tab closed, Retry plays here.
+    c.click_on("#retry")
+    check(wait_while_downloading(c.browser, c.browser.frames_shown),
+          "the game running after Retry", c.browser.message())
+    c.shows("title")
+    c.plays([(Key("Enter"), "conquest", START)])
+    holds_the_lock(c, web_locks)
 
 
 @case
-def restored_from_the_back_forward_cache_it_plays_on_or_says_paused_holding_the_lock(c):
-    c.before_page_scripts(PAGE_SHOWS)
-    c.open_game()
-    c.plays([(Key("Enter"), "conquest", START), (Key("ArrowRight"), "conquest", ONE_RIGHT)])
-    check(holds_the_single_copy_lock(c), "the lock held before the page is left", False)
-    elsewhere = os.path.join(os.path.dirname(c.site), "elsewhere.html")
-    with open(elsewhere, "w", encoding="utf-8") as page:
-        page.write(ELSEWHERE)
-    c.browser.open(c.url.replace("/site/index.html", "/elsewhere.html"))
-    check(c.browser.js("return document.title") == "Elsewhere", "another page shown", "")
-    c.browser.js("history.back()")
-    restored = wait_until(lambda: c.browser.js("return window.pageShows || null"), SHOW_TIMEOUT)
-    check(restored == [False, True], "the game's page shown again from the back/forward cache, "
-          "as it was left", restored)
-    check(holds_the_single_copy_lock(c), "the lock held again as before the page was left",
-          False)
-    # It plays on where it was (frames again), or says it is paused and plays on where it was
-    # once clicked.
-    frames = c.browser.frames_shown()
-    went_on = (f"return Module.framesShown > {frames} ? 'playing' : Module.gameAsleep &&"
-               f" document.getElementById('message').textContent === '{PAUSED}' ? 'paused' :"
-               " null")
-    state = wait_until(lambda: c.browser.js(went_on), 5)
-    check(state, "the game playing on, or saying it is paused", c.browser.message())
-    if state == "paused":
-        c.click_on("#canvas")
-    c.shows("conquest", ONE_RIGHT)
-    c.plays([(Key("ArrowRight"), "conquest", TWO_RIGHT)])
+def back_from_another_page_the_game_plays_on_holding_the_single_copy_lock(c):
+    back_to_the_game_it_plays_on_holding_the_lock(c, None)
+
+
+@case
+def back_from_another_page_without_web_locks_the_game_plays_on_holding_the_channel(c):
+    # (Imported here: imported with this file, the tabs' cases would be listed before its own.)
+    from tab_cases import NO_WEB_LOCKS  # pylint: disable=import-outside-toplevel
+    back_to_the_game_it_plays_on_holding_the_lock(c, NO_WEB_LOCKS)
