@@ -217,14 +217,47 @@ var Module = window.Module = window.Module || {};
     }
   });
 
+  const openInAnotherTab = 'Quillmoor is already open in another tab. Play it there, or ' +
+                           'close that tab and retry here.';
+
+  // The back/forward cache: a page the browser keeps whole while the player is on another
+  // page, and shows again as it was on Back. What becomes of its single-copy lock meanwhile
+  // differs (Chromium keeps it and drops the kept page when another tab asks for it, WebKit
+  // lets go of it unsaid, Firefox keeps no page that holds one), and a kept page answers no
+  // tab on the broadcast channel. So the page gives the lock back as it goes and takes it
+  // again as it comes back, while the game plays on; where a tab of the game started
+  // meanwhile plays by then, this page's game stops, and the page says so as a second tab's.
+  let lockGivenBackAway = false;
+  window.addEventListener('pagehide', (event) => {
+    if (event.persisted && Module.releaseGameLock) {
+      Module.releaseGameLock();
+      lockGivenBackAway = true;
+    }
+  });
+  window.addEventListener('pageshow', (event) => {
+    if (!event.persisted || !lockGivenBackAway) {
+      return;
+    }
+    lockGivenBackAway = false;
+    Module.takeGameLockAgain().then((answer) => {
+      if (answer <= 0 && (state === 'running' || state === 'paused')) {
+        show('failed', openInAnotherTab, retry);
+        try {
+          abort('open in another tab');
+        } catch (aborted) {
+          // abort throws, to unwind whatever called it; the page has said what happened.
+        }
+      }
+    });
+  });
+
   Module.onExit = (status) => {
     Module.exitStatus = status;
     help.textContent = '';
     if (status === 0) {
       show('ended', 'The game has ended.', playAgain);
     } else if (Module.gameLockRefused) {
-      show('ended', 'Quillmoor is already open in another tab. Play it there, or close that ' +
-           'tab and retry here.', retry);
+      show('ended', openInAnotherTab, retry);
     } else {
       show('ended', 'Quillmoor could not start in this browser.', retry);
     }

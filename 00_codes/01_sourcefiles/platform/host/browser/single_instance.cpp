@@ -27,61 +27,67 @@ EM_ASYNC_JS(int, requestGameLock, (int answerWithinMs), {
       release();
     };
   }
-  if (!navigator.locks) {
-    if (typeof BroadcastChannel !== 'function') {
-      return -1;
-    }
-    return await new Promise(function (resolve) {
-      var channel = new BroadcastChannel('quillmoor-running');
-      var words = crypto.getRandomValues(new Uint32Array(2));
-      var claim = Array.prototype.map.call(words, function (word) {
-        return ('0000000' + word.toString(16)).slice(-8);
-      }).join('');
-      var lost = false;
-      channel.onmessage = function (event) {
-        var heard = event.data || {};
-        if (heard.kind === 'running' || (heard.kind === 'claim' && heard.claim < claim)) {
-          lost = true;
-        } else if (heard.kind === 'claim' && !lost) {
-          // A tab that started after this one never heard this one's claim: it hears it now.
-          channel.postMessage({kind: 'claim', claim: claim, answer: true});
-        }
-        if (lost) {
-          channel.close();
-          Module.gameLockRefused = true;
-          resolve(0);
-        }
-      };
-      channel.postMessage({kind: 'claim', claim: claim});
-      setTimeout(function () {
-        if (lost) {
-          return;
-        }
-        // This tab runs the game now: it answers every tab that starts after it.
+  function take() {
+    if (!navigator.locks) {
+      if (typeof BroadcastChannel !== 'function') {
+        return Promise.resolve(-1);
+      }
+      return new Promise(function (resolve) {
+        var channel = new BroadcastChannel('quillmoor-running');
+        var words = crypto.getRandomValues(new Uint32Array(2));
+        var claim = Array.prototype.map.call(words, function (word) {
+          return ('0000000' + word.toString(16)).slice(-8);
+        }).join('');
+        var lost = false;
         channel.onmessage = function (event) {
-          if (event.data && event.data.kind === 'claim' && !event.data.answer) {
-            channel.postMessage({kind: 'running'});
+          var heard = event.data || {};
+          if (heard.kind === 'running' || (heard.kind === 'claim' && heard.claim < claim)) {
+            lost = true;
+          } else if (heard.kind === 'claim' && !lost) {
+            // A tab that started after this one never heard this one's claim: it hears it now.
+            channel.postMessage({kind: 'claim', claim: claim, answer: true});
+          }
+          if (lost) {
+            channel.close();
+            Module.gameLockRefused = true;
+            resolve(0);
           }
         };
-        hold(function () { channel.close(); });
+        channel.postMessage({kind: 'claim', claim: claim});
+        setTimeout(function () {
+          if (lost) {
+            return;
+          }
+          // This tab runs the game now: it answers every tab that starts after it.
+          channel.onmessage = function (event) {
+            if (event.data && event.data.kind === 'claim' && !event.data.answer) {
+              channel.postMessage({kind: 'running'});
+            }
+          };
+          hold(function () { channel.close(); });
+          resolve(1);
+        }, answerWithinMs);
+      });
+    }
+    return new Promise(function (resolve) {
+      navigator.locks.request('quillmoor-running', {ifAvailable: true}, function (lock) {
+        if (lock === null) {
+          // Another tab of the game holds it: the page says so in words.
+          Module.gameLockRefused = true;
+          resolve(0);
+          return undefined;
+        }
+        // Held until the page ends or the game gives it back.
+        var released = new Promise(hold);
         resolve(1);
-      }, answerWithinMs);
+        return released;
+      }).catch(function () { resolve(-1); });
     });
   }
-  return await new Promise(function (resolve) {
-    navigator.locks.request('quillmoor-running', {ifAvailable: true}, function (lock) {
-      if (lock === null) {
-        // Another tab of the game holds it: the page says so in words.
-        Module.gameLockRefused = true;
-        resolve(0);
-        return undefined;
-      }
-      // Held until the page ends or the game gives it back.
-      var released = new Promise(hold);
-      resolve(1);
-      return released;
-    }).catch(function () { resolve(-1); });
-  });
+  // A page the browser kept whole while the player was elsewhere (its back/forward cache)
+  // gave the lock back as it went, and takes it again as it is shown again (page.js).
+  Module.takeGameLockAgain = take;
+  return await take();
 });
 
 EM_JS(void, releaseGameLock, (), {
