@@ -50,6 +50,13 @@ groups=(
   "offline-serving-drawing|run_tests.py --areas offline_cases,host_cases,lost_context_cases"
   "webkit|engines.py --engines webkit"
 )
+# Every area of the suite is in a group: one left out would not run, and nothing would say so.
+mapfile -t areas < <(cd "$root/tests/web" &&
+  /usr/bin/python3 -c 'import suite; print("\n".join(suite.AREAS))')
+for area in "${areas[@]}"; do
+  printf '%s\n' "${groups[@]}" | grep -qE -- "--areas ([a-z_]+,)*$area(,|$)" ||
+    { echo "scripts/test-web.sh: the area $area is in no group" >&2; exit 1; }
+done
 runs="$root/build-web/tests"
 rm -rf "$runs"
 mkdir -p "$runs"
