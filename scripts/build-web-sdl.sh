@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# shellcheck disable=SC2034  # configure and the option arrays are read by build_static_sdl
+# shellcheck disable=SC2034,SC2154  # arrays read, and kept_answers set, by static-sdl.sh
 # Builds static SDL2 and SDL2_image for the browser (WebAssembly, Debian's emscripten) from
 # Debian's own source packages, and installs them into PREFIX (kept there: see
 # scripts/static-sdl.sh). Emscripten's own SDL ports would be downloaded: not those.

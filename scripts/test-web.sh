@@ -81,7 +81,7 @@ run_group() {
       echo 1 >"$folder/status"
       return
     fi
-    sleep 0.1
+    sleep 0.1  # how often it looks: the wait is for the display's number
   done
   local started=$SECONDS status=0
   DISPLAY=":$(head -n 1 "$folder/display-number")" /usr/bin/python3 \

@@ -20,6 +20,7 @@ import threading
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "..", "web"))
 import serve  # noqa: E402
+from figures_table import print_figures  # noqa: E402
 
 CATEGORIES = ["performance", "accessibility", "best-practices", "seo"]
 # The targets: a phone's page at least 95, a computer's 100, and nothing short elsewhere.
@@ -90,14 +91,7 @@ def main():
     finally:
         server.shutdown()
 
-    width = max(len(r[0]) for r in rows)
-    print(f"| {'Lighthouse, median of ' + str(arguments.runs):{width}} | value | target |")
-    print(f"| {'-' * width} | ---: | --- |")
-    for figure, value, target in rows:
-        print(f"| {figure.ljust(width)} | {value} | {target} |")
-    if missed:
-        print("missed: " + "; ".join(missed))
-    return 3 if missed else 0
+    return print_figures(f"Lighthouse, median of {arguments.runs}", rows, missed)
 
 
 if __name__ == "__main__":

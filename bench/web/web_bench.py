@@ -35,6 +35,7 @@ sys.path.insert(0, os.path.join(here, "..", "..", "tests", "web"))
 sys.path.insert(0, os.path.join(here, "..", "..", "tests", "facts"))
 import game_facts  # noqa: E402  (the game's facts: the bare page draws the same frame)
 import serve  # noqa: E402
+from figures_table import print_figures  # noqa: E402
 from browser import Browser, wait_until  # noqa: E402
 
 TICKS_PER_SECOND = os.sysconf("SC_CLK_TCK")
@@ -487,15 +488,7 @@ def main():
         packed = len(gzip.compress(content, compresslevel=9))
         row(f"file in the site: {name} (bytes, as is / gzip -9)", f"{len(content)} / {packed}")
 
-    width = max(len(r[0]) for r in rows)
-    print(f"| {'figure'.ljust(width)} | value | target |")
-    print(f"| {'-' * width} | ---: | --- |")
-    for figure, value, target in rows:
-        print(f"| {figure.ljust(width)} | {value} | {target} |")
-    if missed:
-        print("missed: " + "; ".join(missed))
-    # 3, as the desktop benchmark: a missed target, told apart from a failed measurement.
-    return 3 if missed else 0
+    return print_figures("figure", rows, missed)
 
 
 if __name__ == "__main__":

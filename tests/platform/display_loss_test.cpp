@@ -88,6 +88,7 @@ TEST(DisplayLoss, EndsTheGameAtOnceWithItsOwnStatusAndFreesTheLock) {
   const auto deadline = std::chrono::steady_clock::now() + kEndBound;
   while ((ended = waitpid(game, &status, WNOHANG)) == 0 &&
          std::chrono::steady_clock::now() < deadline) {
+    // How often it looks: the wait is for the game's end, up to its bound.
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   if (ended == 0) {

@@ -10,8 +10,9 @@ import re
 import stamp_build
 from browser import wait_until
 from inputs import Key
-from suite import (GLIDE_RIGHT_X, ONE_RIGHT, PAUSED, PORTS, SHOW_TIMEOUT, START, FAULTS, case,
-                   check, fault_serving, holds_the_single_copy_lock, wait_while_downloading)
+from suite import (ANOTHER_TAB, GLIDE_RIGHT_X, ONE_RIGHT, PAUSED, PORTS, SHOW_TIMEOUT, START,
+                   FAULTS, case, check, fault_serving, holds_the_single_copy_lock,
+                   refused_in_a_second_tab, wait_while_downloading)
 
 
 # A browser that keeps giving a hidden page animation frames (Chromium gives none): then only
@@ -293,7 +294,6 @@ ELSEWHERE = "<!doctype html><title>Elsewhere</title><p>Another page."
 # the page whole (its back/forward cache), gone if it loaded the page afresh.
 MARK_LEFT = "window.leftAt = Module.framesShown; return true"
 RESTORED = "return window.leftAt !== undefined"
-ANOTHER_TAB = "already open in another tab"
 
 
 def elsewhere_pages(c):
@@ -344,22 +344,6 @@ def holds_the_lock(c, web_locks):
         "return Module.gameLockHeld"))
 
 
-def refused_in_a_second_tab(c, stand_in):
-    """A second tab of the game does not start, and says the game is open in another."""
-    first = c.browser.driver.current_window_handle
-    c.browser.new_tab()
-    try:
-        if stand_in:
-            c.browser.before_page_scripts(stand_in)
-        c.browser.open(c.url)
-        status = wait_while_downloading(c.browser, c.browser.exit_status)
-        check(status == -1, "exit status -1 in the second tab", status)
-        check(ANOTHER_TAB in c.browser.message(), "the second tab saying so", c.browser.message())
-    finally:
-        c.browser.driver.close()
-        c.browser.driver.switch_to.window(first)
-
-
 def a_step_across(c, at):
     """A key that moves the protagonist between the two tiles the case uses, read by a frame
     and seen; where the protagonist stands then."""
@@ -394,7 +378,7 @@ def back_to_the_game_it_plays_on_holding_the_lock(c, stand_in):
             at = START
         at = a_step_across(c, at)
         holds_the_lock(c, web_locks)
-        refused_in_a_second_tab(c, stand_in)
+        refused_in_a_second_tab(c, stand_in, "Web Locks" if web_locks else "a broadcast channel")
         runs_or_says_paused_then_runs_after_a_click(c)
         at = a_step_across(c, at)
 

@@ -442,6 +442,30 @@ def holds_the_single_copy_lock(c):
         "s.held.some(l => l.name === 'quillmoor-running')))")
 
 
+
+# What a tab of the game says when another plays it already.
+ANOTHER_TAB = "already open in another tab"
+
+
+def refused_in_a_second_tab(c, stand_in, kind):
+    """A second tab of the game (given the stand-in script before its own, if any) does not
+    start: exit status -1, no frame drawn, and it says the game is open in another tab."""
+    first = c.browser.driver.current_window_handle
+    c.browser.new_tab()
+    try:
+        if stand_in:
+            c.browser.before_page_scripts(stand_in)
+        c.browser.open(c.url)
+        status = wait_while_downloading(c.browser, c.browser.exit_status)
+        check(status == -1, f"exit status -1 in the second tab ({kind})", status)
+        check(c.browser.frames_shown() == 0, f"no frame drawn in the second tab ({kind})",
+              c.browser.frames_shown())
+        message = c.browser.message()
+        check(ANOTHER_TAB in message, f"the second tab saying so ({kind})", message)
+    finally:
+        c.browser.driver.close()
+        c.browser.driver.switch_to.window(first)
+
 PAUSED = "Paused: click or tap to play"
 
 

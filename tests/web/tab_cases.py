@@ -5,7 +5,8 @@ by Escape lets another tab play, and Play again starts it afresh.
 
 from browser import wait_until
 from inputs import Key
-from suite import (ONE_RIGHT, SHOW_TIMEOUT, START, case, check, wait_while_downloading)
+from suite import (ONE_RIGHT, SHOW_TIMEOUT, START, case, check, refused_in_a_second_tab,
+                   wait_while_downloading)
 
 
 # The single-copy check as the browser offers it: Web Locks, or, where a stand-in script has
@@ -99,21 +100,7 @@ def second_tab_refused(c):
         check(c.browser.js("return navigator.locks === undefined") == bool(stand_in),
               f"a page with {kind} only", c.browser.js("return !!navigator.locks"))
         c.shows("title")
-        first = c.browser.driver.current_window_handle
-        c.browser.new_tab()
-        try:
-            if stand_in:
-                c.browser.before_page_scripts(stand_in)
-            c.browser.open(c.url)
-            status = wait_while_downloading(c.browser, c.browser.exit_status)
-            check(status == -1, f"exit status -1 in the second tab ({kind})", status)
-            check(c.browser.frames_shown() == 0, f"no frame drawn in the second tab ({kind})",
-                  c.browser.frames_shown())
-            message = c.browser.message()
-            check("already open in another tab" in message, "the page saying so", message)
-        finally:
-            c.browser.driver.close()
-            c.browser.driver.switch_to.window(first)
+        refused_in_a_second_tab(c, stand_in, kind)
         c.plays([(Key("Enter"), "conquest", START)])
 
 
