@@ -37,15 +37,18 @@ cppcheck --enable=warning,style,performance,portability --std=c++17 --language=c
 
 # Every C++ file of the project (the game, its tests, benchmarks and tools) formatted as
 # .clang-format says: a file that differs fails, with the lines clang-format would change.
+# (tools/web-npm/node_modules holds the npm packages the browser build installs: not ours.)
 mapfile -t cpp_files < <(cd "$root" &&
-  find 00_codes tests bench tools packaging -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
+  find 00_codes tests bench tools packaging -path tools/web-npm/node_modules -prune -o \
+    -type f \( -name '*.cpp' -o -name '*.h' \) -print | sort)
 echo "clang-format: ${#cpp_files[@]} files"
 (cd "$root" && clang-format --dry-run -Werror "${cpp_files[@]}")
 
 # Every script at shellcheck's strictest level but style (notes included), each followed
 # into the files it sources.
 mapfile -t scripts < <(cd "$root" &&
-  find scripts tools tests .ci -type f \( -name '*.sh' -o -path .ci/run \) | sort)
+  find scripts tools tests .ci -path tools/web-npm/node_modules -prune -o \
+    -type f \( -name '*.sh' -o -path .ci/run \) -print | sort)
 echo "shellcheck: ${#scripts[@]} scripts"
 (cd "$root" && shellcheck -x --severity=info "${scripts[@]}")
 echo "lint: no findings"
