@@ -349,7 +349,8 @@ def still_and_glide_figures(url, bare_url, seconds, rounds, row):
         row(f"{name}: CPU per frame, all of Chromium, game (ms)", f"{game_per_frame:.3f}")
         row(f"{name}: CPU per frame, all of Chromium, bare page {reference} (ms)",
             f"{page_per_frame:.3f}")
-        limit = 1.1 if glide else 2.0
+        # Still screens: at most half again the cost of a page that drew its frame once.
+        limit = 1.1 if glide else 1.5
         ratio = game_per_frame / max(page_per_frame, 1e-9)
         row(f"{name}: game / bare page", f"{ratio:.3f}", f"≤ {limit}", ratio <= limit)
         for kind in sorted(set(by_kind[(name, "game")]) | set(by_kind[(name, "page")])):
