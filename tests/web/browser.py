@@ -28,6 +28,9 @@ LAN_NAME_ADDRESS = "127.0.0.2"
 class Browser:
     """One headless Chromium with a fresh profile; quit() ends it and removes the profile."""
 
+    # Chromium's canvas is blank while its drawing context is lost.
+    keeps_showing_a_lost_picture = False
+
     def __init__(self):
         self.profile = tempfile.mkdtemp(prefix="quillmoor-chromium-")
         options = webdriver.ChromeOptions()

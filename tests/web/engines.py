@@ -2,7 +2,7 @@
 browser on an iPhone; here Debian's WebKitGTK MiniBrowser, driven by webkit2gtk-driver through
 Selenium, WebGL on, on the X display it is given) and Firefox (Debian's firefox-esr headless,
 driven over Marionette by tests/web/marionette.py; it has no WebGL here, so the page takes its
-software path). The cases are the Chromium suite's own (the files of suite.AREAS), named in a
+software path, but for the cases of the WebGL context itself, given the X display). The cases are the Chromium suite's own (the files of suite.AREAS), named in a
 table; each runs in a fresh browser with a fresh profile. A case an engine cannot run is
 skipped with its reason. Prints PASS, FAIL or SKIP per engine and case and a closing
 "engines: N passed, N failed, N skipped" line; exits non-zero when a case fails.
@@ -62,7 +62,16 @@ CASES = [
      "without_service_workers_the_game_plays_as_ever_and_says_nothing_of_offline",
      {engine: "what stands for such a browser is a script run before the page's own, and "
               "this engine's driver runs none" for engine in ["webkit", "firefox"]}),
+    ("the drawing context lost and given back, on the title and mid-conquest",
+     "picture_comes_back_exact_when_the_drawing_context_is_given_back", {}),
+    ("the drawing context lost for good, said, with Retry",
+     "drawing_context_not_given_back_is_said_and_retry_plays", {}),
 ]
+
+# The cases of the WebGL context itself: Firefox runs them given the X display, through which
+# it draws WebGL even headless (software GL), as a desktop's Firefox draws the game.
+WEBGL_CASES = {"picture_comes_back_exact_when_the_drawing_context_is_given_back",
+               "drawing_context_not_given_back_is_said_and_retry_plays"}
 
 # Keys as WebDriver types them: the value whose physical code the game reads.
 KEY_VALUES = {
@@ -164,6 +173,9 @@ class WebKit(EngineBrowser):
     """Debian's WebKitGTK MiniBrowser, WebGL on, driven by webkit2gtk-driver."""
 
     name = "WebKit"
+    # WebKitGTK goes on showing a lost context's last picture; given back, the context shows
+    # black until the game draws.
+    keeps_showing_a_lost_picture = True
 
     def __init__(self):
         # pylint: disable=import-outside-toplevel  (Selenium only where WebKit runs)
@@ -221,10 +233,11 @@ class FirefoxEngine(EngineBrowser):
     name = "Firefox"
     renderer = "2d"
 
-    def __init__(self):
+    def __init__(self, webgl=False):
         # Every name the browser looks up is the one the suite gives a network address's part
         # (its other sites are loopback addresses, which are looked up nowhere).
-        self.driver = Firefox(prefs={"network.dns.forceResolve": LAN_NAME_ADDRESS})
+        self.driver = Firefox(prefs={"network.dns.forceResolve": LAN_NAME_ADDRESS},
+                              webgl=webgl)
         super().__init__()
 
     def quit(self):
@@ -241,6 +254,15 @@ class FirefoxEngine(EngineBrowser):
 
     def forget_offline_copies(self, origin):
         self.driver.clear_site_data(origin)
+
+
+class FirefoxWithWebGL(FirefoxEngine):
+    """The same Firefox, drawing WebGL through the X display (software GL, llvmpipe)."""
+
+    renderer = "webgl"
+
+    def __init__(self):
+        super().__init__(webgl=True)
 
 
 ENGINES = {"webkit": WebKit, "firefox": FirefoxEngine}
@@ -316,7 +338,9 @@ def main():
                     verdict, said = "SKIP", cannot[engine]
                 else:
                     try:
-                        run_case(engine_class, name, os.path.join(arguments.artifacts, engine),
+                        runs_in = (FirefoxWithWebGL if engine == "firefox" and name in WEBGL_CASES
+                                   else engine_class)
+                        run_case(runs_in, name, os.path.join(arguments.artifacts, engine),
                                  url, checker, os.path.join(served, "site"))
                         said = f"({time.monotonic() - started:.1f} s)"
                     except CannotRun as reason:

@@ -42,11 +42,15 @@ for (const kind of [window.WebGLRenderingContext, window.WebGL2RenderingContext]
 
 def loses_its_context(c, screen):
     """Takes the drawing context away and waits until the game sleeps for want of it;
-    checks that the picture is gone then, so that its coming back is the game's doing."""
+    checks that the picture is gone then, so that its coming back is the game's doing (where
+    the browser goes on showing a lost picture, a context given back is black until the game
+    draws, which is as much the game's doing)."""
     c.browser.js(LOSE_CONTEXT)
     asleep = wait_until(lambda: c.browser.js(ASLEEP_WITHOUT_CONTEXT), SHOW_TIMEOUT)
     check(asleep, "the game asleep without its drawing context",
           c.browser.js("return [Module.gameAsleep, Module.drawingContextLost]"))
+    if c.browser.keeps_showing_a_lost_picture:
+        return c.browser.frames_shown()
     path = c.screenshot_path(f"lost-{screen[0]}")
     c.browser.canvas_screenshot(path)
     same, _ = c.checker.check(path, *screen)

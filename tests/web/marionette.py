@@ -30,9 +30,9 @@ class MarionetteError(RuntimeError):
 class Firefox:
     """One headless Firefox with a fresh profile, listening for Marionette on a free loopback
     port, with the profile's preferences `prefs` besides; quit() ends it and removes the
-    profile."""
+    profile. With `webgl`, it keeps the X display it is given, through which it draws WebGL."""
 
-    def __init__(self, binary="/usr/bin/firefox-esr", timeout=30, prefs=None):
+    def __init__(self, binary="/usr/bin/firefox-esr", timeout=30, prefs=None, webgl=False):
         self.profile = tempfile.mkdtemp(prefix="quillmoor-firefox-")
         port = free_port()
         with open(os.path.join(self.profile, "user.js"), "w", encoding="utf-8") as file:
@@ -41,8 +41,8 @@ class Firefox:
         self.log = open(os.path.join(self.profile, "firefox.log"), "w", encoding="utf-8")
         # Headless without a display: no GL to draw WebGL with (given an X display, Firefox
         # draws WebGL through it even headless), as on a machine with no screen at all.
-        environment = {k: v for k, v in os.environ.items()
-                       if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        hidden = ("WAYLAND_DISPLAY",) if webgl else ("DISPLAY", "WAYLAND_DISPLAY")
+        environment = {k: v for k, v in os.environ.items() if k not in hidden}
         self.process = subprocess.Popen(
             # System access: the suite removes a site's offline copies as the browser's own
             # settings do (chrome()).
