@@ -23,7 +23,17 @@ configure=(emcmake cmake)
 # A page has one thread; the frame loop sleeps through the browser's event loop instead.
 # Every byte of SDL is downloaded before the game's first frame: built for size, as the game is.
 for_size=("-DCMAKE_C_FLAGS_RELEASE=-Oz -DNDEBUG")
-sdl_options=(-DSDL_PTHREADS=OFF "${for_size[@]}")
+# What SDL would carry for surfaces the game never makes: of its pixel code only the software
+# renderer (the page's fall-back without WebGL), the conversions from a palette (a grey PNG
+# decodes to one) and the plain format conversions (each image once as it becomes a texture;
+# in software, every frame's background, since the canvas's pixels are BGR). Blending and all
+# else go through SDL's general blitter, which gives the same pixels for the game's images,
+# whose alpha is either none or whole. No YUV, no run-length blits, no drivers that draw
+# nowhere (the game takes them for no display anyway: platform/sdl/video_driver.cpp), no
+# HIDAPI (the browser's pads come through its Gamepad API) nor SDL's virtual pads.
+lean="-DSDL_LEAN_AND_MEAN=1 -DSDL_VIDEO_RENDER_SW=1 -DSDL_HAVE_BLIT_1=1 -DSDL_HAVE_BLIT_N=1"
+sdl_options=(-DSDL_PTHREADS=OFF "-DCMAKE_C_FLAGS_RELEASE=-Oz -DNDEBUG $lean"
+  -DSDL_DUMMYVIDEO=OFF -DSDL_OFFSCREEN=OFF -DSDL_HIDAPI=OFF)
 image_options=("${for_size[@]}")
 answers="web-emscripten-$(emcc -dumpversion)"
 take_kept_answers "$answers" "$ask_again"
