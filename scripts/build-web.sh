@@ -76,4 +76,5 @@ done
 # The files named by their content, the version, and the service worker that keeps this
 # version's files on the device.
 python3 "$root/web/stamp_build.py" "$stage" "${hosted_at[@]}" >/dev/null
+node "$root/web/minify.js" --worker "$stage"
 pack_dist "$build" "$name"

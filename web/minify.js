@@ -2,8 +2,10 @@
 // markup, its styles and its scripts (html-minifier-terser), and quillmoor.js (terser); names
 // that other scripts reach (the page's `Module`, the game's globals) are kept, only local
 // ones are shortened. The repository keeps the readable sources (web/); this runs on the
-// stage, before the version is stamped and the gzip copies are made.
-// Usage: node web/minify.js FOLDER   (the tools from scripts/web-npm.sh)
+// stage, before the version is stamped and the gzip copies are made. With --worker it shrinks
+// the folder's service-worker.js alone, which web/stamp_build.py writes last (the page
+// registers it as the game starts, so its bytes come before the first frame too).
+// Usage: node web/minify.js [--worker] FOLDER   (the tools from scripts/web-npm.sh)
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -24,9 +26,16 @@ const GAME_SCRIPT = {
 };
 
 async function main() {
-  const folder = process.argv[2];
+  const workerOnly = process.argv[2] === '--worker';
+  const folder = process.argv[workerOnly ? 3 : 2];
   if (!folder) {
-    throw new Error('usage: node web/minify.js FOLDER');
+    throw new Error('usage: node web/minify.js [--worker] FOLDER');
+  }
+  if (workerOnly) {
+    const worker = path.join(folder, 'service-worker.js');
+    const minified = await minifyScript(fs.readFileSync(worker, 'utf8'), SCRIPT);
+    fs.writeFileSync(worker, minified.code);
+    return;
   }
   const script = path.join(folder, 'quillmoor.js');
   const minified = await minifyScript(fs.readFileSync(script, 'utf8'), GAME_SCRIPT);
