@@ -534,6 +534,21 @@ unsigned placesHeld(const std::vector<LockPlace>& places) {
   return held;
 }
 
+// Locks in every place, as a start does, and says through SDL's error which places it holds.
+LockOutcome lockAndSayWhere(const std::vector<LockPlace>& places) {
+  std::vector<int> held;
+  const LockOutcome outcome = lockInEveryPrivateDirectory(places, held);
+  if (outcome == LockOutcome::kTaken) {
+    SDL_SetError("%u", placesHeld(places));
+  }
+  return outcome;
+}
+
+// The places a child's lockAndSayWhere held the lock in; kRefused where it took none.
+unsigned placesSaid(const Attempt& attempt) {
+  return attempt.outcome == LockOutcome::kTaken ? std::stoul(attempt.error) : kRefused;
+}
+
 // What becomes of a place in the child that takes the lock, before it asks: what only that
 // process may see, such as a mount of its own. False when it could not be done.
 using Sequel = bool (*)(const fs::path& place);
@@ -576,15 +591,9 @@ TEST_P(PlantedLockPlaces, TheLockGoesWhereOnlyTheUserCanReach) {
       SDL_SetError("could not prepare %s: %s", cache.c_str(), std::strerror(errno));
       return LockOutcome::kCannotLock;
     }
-    std::vector<int> held;
-    const LockOutcome outcome = lockInEveryPrivateDirectory(places, held);
-    if (outcome == LockOutcome::kTaken) {
-      SDL_SetError("%u", placesHeld(places));
-    }
-    return outcome;
+    return lockAndSayWhere(places);
   });
-  const unsigned got =
-      attempt.outcome == LockOutcome::kTaken ? std::stoul(attempt.error) : kRefused;
+  const unsigned got = placesSaid(attempt);
   EXPECT_EQ(got, c.expected) << "expected the lock in " << nameOf(c.expected) << ", got "
                              << nameOf(got) << " " << attempt.error;
   if (c.expected == kRefused) {
@@ -893,15 +902,9 @@ TEST_F(SingleInstanceLock, AStrictUmaskNeverKeepsTheGameFromStarting) {
           return LockOutcome::kCannotLock;
         }
         umask(umaskOfThisStart);
-        std::vector<int> held;
-        const LockOutcome outcome = lockInEveryPrivateDirectory(places, held);
-        if (outcome == LockOutcome::kTaken) {
-          SDL_SetError("%u", placesHeld(places));
-        }
-        return outcome;
+        return lockAndSayWhere(places);
       });
-      const unsigned got =
-          attempt.outcome == LockOutcome::kTaken ? std::stoul(attempt.error) : kRefused;
+      const unsigned got = placesSaid(attempt);
       EXPECT_EQ(got, c.expected) << "expected the lock in " << nameOf(c.expected) << ", got "
                                  << nameOf(got) << " " << attempt.error;
     }
